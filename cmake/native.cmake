@@ -1,0 +1,26 @@
+# The logic built for the host against the fake platform, tested with GoogleTest.
+
+find_package(Threads REQUIRED)
+set(SYSFACTS_GOOGLETEST_DIR /usr/src/googletest CACHE PATH "GoogleTest sources (Debian's googletest)")
+if(NOT EXISTS ${SYSFACTS_GOOGLETEST_DIR}/CMakeLists.txt)
+    message(FATAL_ERROR "GoogleTest sources not found in ${SYSFACTS_GOOGLETEST_DIR}: install Debian's googletest")
+endif()
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+add_subdirectory(${SYSFACTS_GOOGLETEST_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
+
+add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES} tests/platform/fake_platform.cpp)
+target_include_directories(sysfacts_logic PUBLIC src include tests)
+target_compile_options(sysfacts_logic PUBLIC -Wall -Wextra -Wpedantic)
+target_link_libraries(sysfacts_logic PUBLIC Threads::Threads)
+
+include(CTest)
+include(GoogleTest)
+add_executable(sysfacts_tests
+    tests/exports/result_test.cpp
+    tests/osinfo/osinfo_test.cpp
+)
+target_link_libraries(sysfacts_tests PRIVATE sysfacts_logic GTest::gtest_main)
+# Each test runs in a process of its own, so every one meets the library's
+# process-wide texts not yet computed, as a freshly loaded DLL does.
+gtest_discover_tests(sysfacts_tests DISCOVERY_MODE PRE_TEST)

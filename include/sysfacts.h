@@ -1,0 +1,35 @@
+/* sysfacts.dll: facts about the machine, each as a quoted UTF-16 text.
+ *
+ * Every function copies its text and a terminating NUL into buffer when
+ * capacity (in wchar_t units, NUL included) has room for both, writes a lone
+ * NUL when it has not, and writes nothing when buffer is null or capacity is
+ * below 1. It returns the text's length without the NUL in every case, so a
+ * result >= capacity means the buffer was too short: call again with
+ * result + 1 units.
+ */
+#ifndef SYSFACTS_H
+#define SYSFACTS_H
+
+#include <stddef.h> /* wchar_t */
+
+#if !defined(_WIN32) && !defined(__cdecl)
+#define __cdecl /* the native test build's hosts have one convention */
+#endif
+
+#ifdef __cplusplus
+#define SYSFACTS_NOEXCEPT noexcept
+extern "C" {
+#else
+#define SYSFACTS_NOEXCEPT
+#endif
+
+/* Product name and version, e.g. "Microsoft Windows 10 (10.0.19045)". */
+int __cdecl osDetail(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
+/* System default UI language id in decimal, e.g. "1033". */
+int __cdecl osLanguage(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* SYSFACTS_H */

@@ -1,0 +1,51 @@
+// Once-only guards and the process-wide texts of the cached exports.
+//
+// std::call_once cannot serve here: with the win32-thread runtime it sits on
+// __gthread_once, which leaves its flag "started" when the callable throws,
+// so the next caller would spin for ever. This guard releases its lock on
+// the way out of a throwing body and stays unset, so a later call retries.
+#pragma once
+
+#include "exports/result.h"
+#include "platform/platform.h"
+
+#include <atomic>
+#include <string>
+
+namespace sysfacts {
+
+struct OnceFlag {
+    std::atomic<bool> done{false};
+    platform::Lock lock;
+};
+
+// Runs body once per flag; callers that arrive meanwhile wait for it. A body
+// that throws marks nothing and lets the exception through.
+template <typename Body>
+void callOnce(OnceFlag& flag, Body&& body) {
+    if (flag.done.load(std::memory_order_acquire)) return;
+    platform::LockGuard guard(flag.lock);
+    if (flag.done.load(std::memory_order_relaxed)) return;
+    body();
+    flag.done.store(true, std::memory_order_release);
+}
+
+struct CachedText {
+    OnceFlag once;
+    std::wstring text;
+};
+
+// The body of a cached export: computes quoted(value()) on the first
+// successful call and copies the stored text out. When composing fails (out
+// of memory), copies out the empty quoted text and keeps nothing.
+template <typename Value>
+int copyCachedText(CachedText& cache, Value&& value, wchar_t* buffer, int capacity) noexcept {
+    try {
+        callOnce(cache.once, [&] { cache.text = quoted(value()); });
+    } catch (...) {
+        return copyResult(L"\"\"", buffer, capacity);
+    }
+    return copyResult(cache.text, buffer, capacity);
+}
+
+}  // namespace sysfacts

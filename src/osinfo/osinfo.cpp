@@ -1,0 +1,96 @@
+#include "osinfo/osinfo.h"
+
+#include "exports/cached_text.h"
+#include "platform/platform.h"
+#include "sysfacts.h"
+
+#include <cwchar>
+
+namespace sysfacts {
+namespace {
+
+constexpr std::uint8_t kWorkstation = 1;          // VER_NT_WORKSTATION
+constexpr std::uint16_t kArchitectureAmd64 = 9;   // PROCESSOR_ARCHITECTURE_AMD64
+
+// Null when the table has no row for this version.
+const wchar_t* productName(const platform::VersionInfo& v) {
+    const bool workstation = v.productType == kWorkstation;
+    switch (v.major) {
+    case 0:
+        return nullptr;
+    case 5:
+        switch (v.minor) {
+        case 0: return L"Microsoft Windows 2000";
+        case 1: return L"Microsoft Windows XP";
+        case 2:
+            if (workstation && platform::processorArchitecture() == kArchitectureAmd64)
+                return L"Microsoft Windows XP Professional x64 Edition";
+            return platform::getSystemMetrics(platform::kSmServerR2) != 0
+                       ? L"Microsoft Windows Server 2003 R2"
+                       : L"Microsoft Windows Server 2003";
+        default: return nullptr;
+        }
+    case 6:
+        switch (v.minor) {
+        case 0: return workstation ? L"Microsoft Windows Vista" : L"Microsoft Windows Server 2008";
+        case 1: return workstation ? L"Microsoft Windows 7" : L"Microsoft Windows Server 2008 R2";
+        case 2: return workstation ? L"Microsoft Windows 8" : L"Microsoft Windows Server 2012";
+        case 3: return workstation ? L"Microsoft Windows 8.1" : L"Microsoft Windows Server 2012 R2";
+        default: return nullptr;
+        }
+    default:
+        // Any later major version with minor 0; Windows 11 reports 10.0 too.
+        if (v.minor != 0) return nullptr;
+        return workstation ? L"Microsoft Windows 10" : L"Microsoft Windows Server 2016";
+    }
+}
+
+std::wstring osDetailValue() {
+    const SystemSnapshot snapshot = takeSystemSnapshot();
+    return snapshot.osName + L" (" + snapshot.osVersion + L")";
+}
+
+std::wstring osLanguageValue() { return std::to_wstring(takeSystemSnapshot().uiLanguage); }
+
+}  // namespace
+
+void readOsIdentity(std::wstring& name, std::wstring& version) {
+    platform::VersionInfo v = platform::getVersionEx();
+    // GetVersionExW reports at most 6.2 to programs without a manifest that
+    // names newer systems; ntdll always tells the truth.
+    std::uint32_t major = 0, minor = 0, build = 0;
+    if (platform::rtlGetNtVersionNumbers(major, minor, build)) {
+        v.major = major;
+        v.minor = minor;
+        v.build = build & 0xFFFF;  // the upper bits flag checked/free builds
+    }
+    wchar_t text[50] = {};
+    std::swprintf(text, 50, L"%d.%d.%d", static_cast<int>(v.major), static_cast<int>(v.minor),
+                  static_cast<int>(v.build));
+    version = text;
+    if (const wchar_t* product = productName(v)) name = product;
+}
+
+SystemSnapshot takeSystemSnapshot() {
+    static OnceFlag once;
+    static SystemSnapshot snapshot;
+    callOnce(once, [] {
+        SystemSnapshot gathered;
+        readOsIdentity(gathered.osName, gathered.osVersion);
+        gathered.uiLanguage = platform::getSystemDefaultUILanguage();
+        snapshot = std::move(gathered);
+    });
+    return snapshot;
+}
+
+}  // namespace sysfacts
+
+int __cdecl osDetail(wchar_t* buffer, int capacity) noexcept {
+    static sysfacts::CachedText cache;
+    return sysfacts::copyCachedText(cache, sysfacts::osDetailValue, buffer, capacity);
+}
+
+int __cdecl osLanguage(wchar_t* buffer, int capacity) noexcept {
+    static sysfacts::CachedText cache;
+    return sysfacts::copyCachedText(cache, sysfacts::osLanguageValue, buffer, capacity);
+}

@@ -1,0 +1,158 @@
+// The library's only door to the operating system: one plain function per
+// Windows call it makes. src/platform/windows.cpp implements them over Win32;
+// the native test build links a scriptable fake in their place.
+#pragma once
+
+#include <cstdint>
+#if !defined(_WIN32)
+#include <mutex>
+#endif
+
+namespace sysfacts::platform {
+
+// ---- locks -------------------------------------------------------------
+
+#if defined(_WIN32)
+// An SRWLOCK: all-zero is its initial state, so a static Lock needs no
+// dynamic initialisation.
+struct Lock {
+    void* srw = nullptr;
+};
+#else
+struct Lock {
+    std::mutex mutex;
+};
+#endif
+
+void acquireLock(Lock& lock) noexcept;
+void releaseLock(Lock& lock) noexcept;
+
+class LockGuard {
+public:
+    explicit LockGuard(Lock& lock) noexcept : lock_(lock) { acquireLock(lock_); }
+    ~LockGuard() { releaseLock(lock_); }
+    LockGuard(const LockGuard&) = delete;
+    LockGuard& operator=(const LockGuard&) = delete;
+
+private:
+    Lock& lock_;
+};
+
+// ---- operating-system identity ------------------------------------------
+
+struct VersionInfo {
+    std::uint32_t major = 0;
+    std::uint32_t minor = 0;
+    std::uint32_t build = 0;
+    std::uint8_t productType = 0;
+};
+
+// GetVersionExW with an OSVERSIONINFOEXW; all zeros when the call fails.
+VersionInfo getVersionEx() noexcept;
+
+// RtlGetNtVersionNumbers from "ntdll.dll" (loaded by name and freed again).
+// False, with the arguments untouched, when the module or the entry is missing.
+bool rtlGetNtVersionNumbers(std::uint32_t& major, std::uint32_t& minor,
+                            std::uint32_t& build) noexcept;
+
+// SYSTEM_INFO::wProcessorArchitecture from GetSystemInfo.
+std::uint16_t processorArchitecture() noexcept;
+
+constexpr int kSmCxScreen = 0;
+constexpr int kSmCyScreen = 1;
+constexpr int kSmServerR2 = 89;
+int getSystemMetrics(int index) noexcept;
+
+std::uint16_t getSystemDefaultUILanguage() noexcept;
+
+// ---- regional settings ---------------------------------------------------
+
+struct TimeZoneInfo {
+    std::int32_t bias = 0;
+    // Not promised to hold a NUL within its 32 units.
+    wchar_t standardName[32] = {};
+};
+
+// GetTimeZoneInformation; all zeros when the call fails.
+TimeZoneInfo getTimeZoneInformation() noexcept;
+
+constexpr std::uint32_t kLocaleUserDefault = 0x0400;
+constexpr std::uint32_t kLocaleSEnglishCountry = 0x1002;
+// GetLocaleInfoW: characters written including the NUL, 0 on failure.
+int getLocaleInfo(std::uint32_t locale, std::uint32_t type, wchar_t* buffer,
+                  int capacity) noexcept;
+
+// ---- installed software --------------------------------------------------
+
+// IsWow64Process, looked up in the loaded kernel32 at run time, for the
+// current process; false when the entry is missing or the call fails.
+bool isWow64Process() noexcept;
+
+// An HKEY; the predefined HKEY_LOCAL_MACHINE is localMachineKey().
+using RegKey = void*;
+constexpr std::uint32_t kKeyRead = 0x20019;
+constexpr std::uint32_t kKeyWow64_64Key = 0x0100;
+
+RegKey localMachineKey() noexcept;
+// Each returns a Win32 status code, 0 for success.
+long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
+                  RegKey* result) noexcept;
+long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept;
+// nameLength: in code units, the buffer's size on entry.
+long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
+                  std::uint32_t* nameLength) noexcept;
+// dataBytes: the size offered in bytes of UTF-16 (two per code unit), as
+// Windows counts it. The value's type is read but not reported.
+long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
+                     std::uint32_t* dataBytes) noexcept;
+long regCloseKey(RegKey key) noexcept;
+
+// Closes the key it holds on every path out of a scope.
+class UniqueKey {
+public:
+    UniqueKey() = default;
+    ~UniqueKey() { reset(); }
+    UniqueKey(const UniqueKey&) = delete;
+    UniqueKey& operator=(const UniqueKey&) = delete;
+
+    RegKey get() const noexcept { return key_; }
+    RegKey* receive() noexcept { reset(); return &key_; }
+    void reset() noexcept {
+        if (key_ != nullptr) {
+            regCloseKey(key_);
+            key_ = nullptr;
+        }
+    }
+
+private:
+    RegKey key_ = nullptr;
+};
+
+// ---- display ---------------------------------------------------------------
+
+using DeviceContext = void*;
+constexpr int kHorzSize = 4;
+constexpr int kVertSize = 6;
+
+DeviceContext getScreenDC() noexcept;  // GetDC(nullptr); null on failure
+int getDeviceCaps(DeviceContext dc, int index) noexcept;
+void releaseScreenDC(DeviceContext dc) noexcept;
+
+// Holds the screen's device context for one scope.
+class ScreenDC {
+public:
+    ScreenDC() noexcept : dc_(getScreenDC()) {}
+    ~ScreenDC() {
+        if (dc_ != nullptr) releaseScreenDC(dc_);
+    }
+    ScreenDC(const ScreenDC&) = delete;
+    ScreenDC& operator=(const ScreenDC&) = delete;
+
+    // A capability of the screen, or 0 when there is no context.
+    int caps(int index) const noexcept { return dc_ != nullptr ? getDeviceCaps(dc_, index) : 0; }
+
+private:
+    DeviceContext dc_;
+};
+
+}  // namespace sysfacts::platform

@@ -1,0 +1,160 @@
+// The platform layer over Win32.
+#include "platform/platform.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace sysfacts::platform {
+namespace {
+
+static_assert(sizeof(OSVERSIONINFOEXW) == 284, "OSVERSIONINFOEXW size");
+static_assert(sizeof(Lock) == sizeof(SRWLOCK), "Lock must be an SRWLOCK");
+static_assert(sizeof(wchar_t) == 2, "wchar_t must be a UTF-16 code unit");
+
+SRWLOCK* srw(Lock& lock) { return reinterpret_cast<SRWLOCK*>(&lock.srw); }
+
+class UniqueModule {
+public:
+    explicit UniqueModule(HMODULE module) noexcept : module_(module) {}
+    ~UniqueModule() {
+        if (module_ != nullptr) FreeLibrary(module_);
+    }
+    UniqueModule(const UniqueModule&) = delete;
+    UniqueModule& operator=(const UniqueModule&) = delete;
+    HMODULE get() const noexcept { return module_; }
+
+private:
+    HMODULE module_;
+};
+
+// GetProcAddress returns FARPROC; the real signature is known only here.
+template <typename Function>
+Function procAddress(HMODULE module, const char* name) {
+    FARPROC address = GetProcAddress(module, name);
+    Function function;
+    static_assert(sizeof(function) == sizeof(address), "function pointer size");
+    std::memcpy(&function, &address, sizeof(function));
+    return function;
+}
+
+}  // namespace
+
+void acquireLock(Lock& lock) noexcept { AcquireSRWLockExclusive(srw(lock)); }
+void releaseLock(Lock& lock) noexcept { ReleaseSRWLockExclusive(srw(lock)); }
+
+VersionInfo getVersionEx() noexcept {
+    OSVERSIONINFOEXW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+    VersionInfo result;
+    if (GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&info))) {
+        result.major = info.dwMajorVersion;
+        result.minor = info.dwMinorVersion;
+        result.build = info.dwBuildNumber;
+        result.productType = info.wProductType;
+    }
+    return result;
+}
+
+bool rtlGetNtVersionNumbers(std::uint32_t& major, std::uint32_t& minor,
+                            std::uint32_t& build) noexcept {
+    // ntdll is mapped into every process before any DLL, so loading it by
+    // name always yields the system's own module, never a planted copy.
+    UniqueModule ntdll(LoadLibraryW(L"ntdll.dll"));
+    if (ntdll.get() == nullptr) return false;
+    using Function = void(WINAPI*)(DWORD*, DWORD*, DWORD*);
+    auto function = procAddress<Function>(ntdll.get(), "RtlGetNtVersionNumbers");
+    if (function == nullptr) return false;
+    DWORD ntMajor = 0, ntMinor = 0, ntBuild = 0;
+    function(&ntMajor, &ntMinor, &ntBuild);
+    major = ntMajor;
+    minor = ntMinor;
+    build = ntBuild;
+    return true;
+}
+
+std::uint16_t processorArchitecture() noexcept {
+    SYSTEM_INFO info{};
+    GetSystemInfo(&info);
+    return info.wProcessorArchitecture;
+}
+
+int getSystemMetrics(int index) noexcept { return GetSystemMetrics(index); }
+
+std::uint16_t getSystemDefaultUILanguage() noexcept { return GetSystemDefaultUILanguage(); }
+
+TimeZoneInfo getTimeZoneInformation() noexcept {
+    TIME_ZONE_INFORMATION info{};
+    TimeZoneInfo result;
+    if (GetTimeZoneInformation(&info) != TIME_ZONE_ID_INVALID) {
+        result.bias = info.Bias;
+        static_assert(sizeof(result.standardName) == sizeof(info.StandardName), "StandardName");
+        std::memcpy(result.standardName, info.StandardName, sizeof(result.standardName));
+    }
+    return result;
+}
+
+int getLocaleInfo(std::uint32_t locale, std::uint32_t type, wchar_t* buffer,
+                  int capacity) noexcept {
+    return GetLocaleInfoW(locale, type, buffer, capacity);
+}
+
+bool isWow64Process() noexcept {
+    HMODULE kernel32 = GetModuleHandleW(L"kernel32");
+    if (kernel32 == nullptr) return false;
+    using Function = BOOL(WINAPI*)(HANDLE, BOOL*);
+    auto function = procAddress<Function>(kernel32, "IsWow64Process");
+    if (function == nullptr) return false;
+    BOOL flag = FALSE;
+    if (!function(GetCurrentProcess(), &flag)) return false;
+    return flag != FALSE;
+}
+
+RegKey localMachineKey() noexcept { return HKEY_LOCAL_MACHINE; }
+
+long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
+                  RegKey* result) noexcept {
+    HKEY key = nullptr;
+    LONG status = RegOpenKeyExW(static_cast<HKEY>(parent), subKey, 0, access, &key);
+    *result = status == ERROR_SUCCESS ? key : nullptr;
+    return status;
+}
+
+long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
+    DWORD count = 0;
+    LONG status = RegQueryInfoKeyW(static_cast<HKEY>(key), nullptr, nullptr, nullptr, &count,
+                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+    *subKeys = count;
+    return status;
+}
+
+long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
+                  std::uint32_t* nameLength) noexcept {
+    DWORD length = *nameLength;
+    LONG status = RegEnumKeyExW(static_cast<HKEY>(key), index, name, &length, nullptr, nullptr,
+                                nullptr, nullptr);
+    *nameLength = length;
+    return status;
+}
+
+long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
+                     std::uint32_t* dataBytes) noexcept {
+    DWORD type = 0;
+    DWORD bytes = *dataBytes;
+    LONG status = RegQueryValueExW(static_cast<HKEY>(key), valueName, nullptr, &type,
+                                   reinterpret_cast<BYTE*>(data), &bytes);
+    *dataBytes = bytes;
+    return status;
+}
+
+long regCloseKey(RegKey key) noexcept { return RegCloseKey(static_cast<HKEY>(key)); }
+
+DeviceContext getScreenDC() noexcept { return GetDC(nullptr); }
+
+int getDeviceCaps(DeviceContext dc, int index) noexcept {
+    return GetDeviceCaps(static_cast<HDC>(dc), index);
+}
+
+void releaseScreenDC(DeviceContext dc) noexcept { ReleaseDC(nullptr, static_cast<HDC>(dc)); }
+
+}  // namespace sysfacts::platform

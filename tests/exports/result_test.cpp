@@ -1,0 +1,58 @@
+#include "exports/result.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+#include <vector>
+
+namespace sysfacts {
+namespace {
+
+TEST(Quoted, WrapsTheValueInQuoteCharacters) {
+    EXPECT_EQ(quoted(L"abc"), L"\"abc\"");
+    EXPECT_EQ(quoted(L""), L"\"\"");
+    EXPECT_EQ(quoted(L"\"x\""), L"\"\"x\"\"");
+}
+
+struct CopyCase {
+    int capacity;
+    bool nullBuffer;
+    std::wstring expectedPrefix;  // what the buffer starts with afterwards
+    int untouchedFrom;            // first unit that must keep the sentinel
+};
+
+class CopyResultCapacity : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyResultCapacity, WritesOnlyWithinTheCapacityAndReturnsTheLength) {
+    const CopyCase& c = GetParam();
+    const std::wstring text = L"\"abcd\"";  // 6 units
+    constexpr wchar_t kSentinel = 0x2A2A;
+    std::vector<wchar_t> buffer(16, kSentinel);
+    const int length = copyResult(text, c.nullBuffer ? nullptr : buffer.data(), c.capacity);
+    EXPECT_EQ(length, 6);
+    for (std::size_t i = 0; i < c.expectedPrefix.size(); ++i)
+        EXPECT_EQ(buffer[i], c.expectedPrefix[i]) << "unit " << i;
+    for (std::size_t i = c.untouchedFrom; i < buffer.size(); ++i)
+        EXPECT_EQ(buffer[i], kSentinel) << "unit " << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Capacities, CopyResultCapacity,
+    ::testing::Values(CopyCase{16, false, std::wstring(L"\"abcd\"\0", 7), 7},
+                      CopyCase{7, false, std::wstring(L"\"abcd\"\0", 7), 7},  // length + 1
+                      CopyCase{6, false, std::wstring(L"\0", 1), 1},          // length
+                      CopyCase{1, false, std::wstring(L"\0", 1), 1},
+                      CopyCase{0, false, L"", 0},
+                      CopyCase{-1, false, L"", 0},
+                      CopyCase{INT_MIN, false, L"", 0},
+                      CopyCase{16, true, L"", 0}));
+
+TEST(CopyResult, EmptyQuotedTextHasLengthTwo) {
+    wchar_t buffer[3] = {1, 1, 1};
+    EXPECT_EQ(copyResult(L"\"\"", buffer, 3), 2);
+    EXPECT_EQ(std::wstring(buffer), L"\"\"");
+}
+
+}  // namespace
+}  // namespace sysfacts

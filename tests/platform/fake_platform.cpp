@@ -1,0 +1,215 @@
+#include "platform/fake_platform.h"
+
+#include <algorithm>
+#include <cwchar>
+#include <new>
+#include <mutex>
+
+namespace sysfacts::fake {
+namespace {
+
+State& current() {
+    static State s;
+    return s;
+}
+
+// An open registry key: an uninstall key, or one of its entries.
+struct OpenKey {
+    UninstallKey* key;
+    const RegEntry* entry;  // null for the uninstall key itself
+};
+
+std::mutex registryMutex;  // the registry fake is shared by racing threads
+int localMachineToken;
+
+const std::wstring* valueOf(const OpenKey& open, const wchar_t* name) {
+    const std::wstring valueName = name;
+    if (open.entry == nullptr) {
+        return valueName == L"DisplayName" && open.key->ownDisplayName ? &*open.key->ownDisplayName
+                                                                        : nullptr;
+    }
+    const auto& value = valueName == L"DisplayName"     ? open.entry->displayName
+                        : valueName == L"ParentKeyName" ? open.entry->parentKeyName
+                                                        : std::optional<std::wstring>{};
+    return value ? &*value : nullptr;
+}
+
+}  // namespace
+
+State& state() { return current(); }
+
+// In place, so references that tests hold stay valid.
+void reset() {
+    State& s = current();
+    s.~State();
+    new (&s) State();
+}
+
+}  // namespace sysfacts::fake
+
+namespace sysfacts::platform {
+
+using fake::state;
+
+void acquireLock(Lock& lock) noexcept { lock.mutex.lock(); }
+void releaseLock(Lock& lock) noexcept { lock.mutex.unlock(); }
+
+VersionInfo getVersionEx() noexcept {
+    ++state().getVersionExCalls;
+    return state().getVersionExFails ? VersionInfo{} : state().version;
+}
+
+bool rtlGetNtVersionNumbers(std::uint32_t& major, std::uint32_t& minor,
+                            std::uint32_t& build) noexcept {
+    if (state().ntdllMissing) return false;
+    ++state().ntdllLoads;
+    if (state().ntEntryMissing) return false;
+    major = state().ntMajor;
+    minor = state().ntMinor;
+    build = state().ntBuild;
+    return true;
+}
+
+std::uint16_t processorArchitecture() noexcept { return state().architecture; }
+
+int getSystemMetrics(int index) noexcept {
+    switch (index) {
+    case kSmServerR2: return state().serverR2;
+    case kSmCxScreen: return state().screenWidth;
+    case kSmCyScreen: return state().screenHeight;
+    default: return 0;
+    }
+}
+
+std::uint16_t getSystemDefaultUILanguage() noexcept {
+    ++state().uiLanguageCalls;
+    return state().uiLanguage;
+}
+
+TimeZoneInfo getTimeZoneInformation() noexcept {
+    ++state().timeZoneCalls;
+    return state().timeZoneFails ? TimeZoneInfo{} : state().timeZone;
+}
+
+int getLocaleInfo(std::uint32_t locale, std::uint32_t type, wchar_t* buffer,
+                  int capacity) noexcept {
+    ++state().localeCalls;
+    if (locale != kLocaleUserDefault || type != kLocaleSEnglishCountry) return 0;
+    if (state().countryFailures > 0) {
+        --state().countryFailures;
+        return 0;
+    }
+    const std::wstring& country = state().country;
+    if (static_cast<int>(country.size()) + 1 > capacity) return 0;
+    std::copy(country.begin(), country.end(), buffer);
+    buffer[country.size()] = L'\0';
+    return static_cast<int>(country.size()) + 1;
+}
+
+bool isWow64Process() noexcept { return !state().isWow64ProcessMissing && state().wow64; }
+
+RegKey localMachineKey() noexcept { return &fake::localMachineToken; }
+
+long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
+                  RegKey* result) noexcept {
+    std::lock_guard<std::mutex> lock(fake::registryMutex);
+    *result = nullptr;
+    const bool fromLocalMachine = parent == localMachineKey();
+    state().regOpens.push_back({fromLocalMachine, subKey, access});
+    fake::OpenKey opened{};
+    if (fromLocalMachine) {
+        auto& view = (access & kKeyWow64_64Key) != 0 ? state().view64 : state().view32;
+        auto found = view.find(subKey);
+        if (found == view.end()) return fake::kErrorFileNotFound;
+        if (found->second.openFails) return fake::kErrorAccessDenied;
+        opened.key = &found->second;
+    } else {
+        const auto* open = static_cast<fake::OpenKey*>(parent);
+        if (*subKey == L'\0') {
+            opened = *open;  // Windows opens the key itself again
+        } else {
+            if (open->entry != nullptr) return fake::kErrorFileNotFound;
+            const auto& entries = open->key->entries;
+            auto found = std::find_if(entries.begin(), entries.end(),
+                                      [&](const fake::RegEntry& e) { return e.name == subKey; });
+            if (found == entries.end()) return fake::kErrorFileNotFound;
+            if (found->openFails) return fake::kErrorAccessDenied;
+            opened = {open->key, &*found};
+        }
+    }
+    *result = new (std::nothrow) fake::OpenKey(opened);
+    if (*result == nullptr) return 14;  // ERROR_OUTOFMEMORY
+    ++state().regKeysHeld;
+    return fake::kErrorSuccess;
+}
+
+long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
+    const auto* open = static_cast<fake::OpenKey*>(key);
+    *subKeys = 0;
+    if (open->entry != nullptr) return fake::kErrorSuccess;
+    if (open->key->infoFails) return fake::kErrorAccessDenied;
+    *subKeys = static_cast<std::uint32_t>(open->key->entries.size());
+    return fake::kErrorSuccess;
+}
+
+long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
+                  std::uint32_t* nameLength) noexcept {
+    const auto* open = static_cast<fake::OpenKey*>(key);
+    const auto& entries = open->key->entries;
+    if (open->entry != nullptr || index >= entries.size()) return fake::kErrorNoMoreItems;
+    if (open->key->enumFailsAt.count(index) != 0) return fake::kErrorNoMoreItems;
+    const std::wstring& entryName = entries[index].name;
+    if (entryName.size() + 1 > *nameLength) return fake::kErrorMoreData;
+    std::copy(entryName.begin(), entryName.end(), name);
+    name[entryName.size()] = L'\0';
+    *nameLength = static_cast<std::uint32_t>(entryName.size());
+    return fake::kErrorSuccess;
+}
+
+long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
+                     std::uint32_t* dataBytes) noexcept {
+    const auto* open = static_cast<fake::OpenKey*>(key);
+    const std::wstring* value = fake::valueOf(*open, valueName);
+    if (value == nullptr) return fake::kErrorFileNotFound;
+    // Sizes count bytes of UTF-16, whatever the host's wchar_t.
+    const std::size_t offeredUnits = *dataBytes / 2;
+    const std::size_t neededUnits = value->size() + 1;
+    *dataBytes = static_cast<std::uint32_t>(neededUnits * 2);
+    if (neededUnits > offeredUnits) {
+        // Windows leaves the buffer's contents undefined here; write the
+        // head of the value without a terminator, as the worst of them.
+        std::copy_n(value->begin(), offeredUnits, data);
+        return fake::kErrorMoreData;
+    }
+    std::copy(value->begin(), value->end(), data);
+    data[value->size()] = L'\0';
+    return fake::kErrorSuccess;
+}
+
+long regCloseKey(RegKey key) noexcept {
+    delete static_cast<fake::OpenKey*>(key);
+    --state().regKeysHeld;
+    return fake::kErrorSuccess;
+}
+
+DeviceContext getScreenDC() noexcept {
+    if (state().screenDcFails) return nullptr;
+    ++state().screenDcsHeld;
+    return &state();
+}
+
+int getDeviceCaps(DeviceContext dc, int index) noexcept {
+    if (dc == nullptr) {
+        ++state().deviceCapsOnNull;
+        return 0;
+    }
+    switch (index) {
+    case kHorzSize: return state().widthMm;
+    case kVertSize: return state().heightMm;
+    default: return 0;
+    }
+}
+
+void releaseScreenDC(DeviceContext) noexcept { --state().screenDcsHeld; }
+
+}  // namespace sysfacts::platform

@@ -1,0 +1,95 @@
+// A scriptable stand-in for the Windows calls of src/platform/platform.h.
+// Tests set the fields before calling into the library; counters and logs
+// show what the library asked for.
+#pragma once
+
+#include "platform/platform.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace sysfacts::fake {
+
+constexpr long kErrorSuccess = 0;
+constexpr long kErrorFileNotFound = 2;
+constexpr long kErrorAccessDenied = 5;
+constexpr long kErrorMoreData = 234;
+constexpr long kErrorNoMoreItems = 259;
+
+// One sub-key of an uninstall key.
+struct RegEntry {
+    std::wstring name;
+    std::optional<std::wstring> parentKeyName;
+    std::optional<std::wstring> displayName;
+    bool openFails = false;
+};
+
+// An uninstall key with its sub-keys and failure switches.
+struct UninstallKey {
+    std::vector<RegEntry> entries;
+    bool openFails = false;
+    bool infoFails = false;
+    std::set<std::uint32_t> enumFailsAt;  // RegEnumKeyExW fails at these indices
+    // Values of the key itself, seen when a sub-key named "" is opened,
+    // which Windows answers with the key itself.
+    std::optional<std::wstring> ownDisplayName;
+};
+
+struct RegOpen {
+    bool fromLocalMachine;  // else relative to an open key
+    std::wstring path;
+    std::uint32_t access;
+};
+
+struct State {
+    // operating-system identity
+    platform::VersionInfo version;
+    bool getVersionExFails = false;
+    bool ntdllMissing = false;
+    bool ntEntryMissing = false;
+    std::uint32_t ntMajor = 0, ntMinor = 0, ntBuild = 0;
+    std::uint16_t architecture = 0;
+    int serverR2 = 0;
+    std::uint16_t uiLanguage = 0;
+
+    // regional settings
+    platform::TimeZoneInfo timeZone;
+    bool timeZoneFails = false;
+    std::wstring country;
+    int countryFailures = 0;  // so many GetLocaleInfoW calls fail first
+
+    // installed software
+    bool wow64 = false;
+    bool isWow64ProcessMissing = false;
+    // Uninstall keys by path, reached with access without KEY_WOW64_64KEY
+    // (view32) and with it (view64).
+    std::map<std::wstring, UninstallKey> view32;
+    std::map<std::wstring, UninstallKey> view64;
+
+    // display
+    int screenWidth = 0, screenHeight = 0;
+    int widthMm = 0, heightMm = 0;
+    bool screenDcFails = false;
+
+    // what the library did
+    std::atomic<int> getVersionExCalls{0};
+    std::atomic<int> ntdllLoads{0};
+    std::atomic<int> uiLanguageCalls{0};
+    std::atomic<int> timeZoneCalls{0};
+    std::atomic<int> localeCalls{0};
+    std::atomic<int> screenDcsHeld{0};
+    std::atomic<int> deviceCapsOnNull{0};
+    std::vector<RegOpen> regOpens;
+    std::atomic<int> regKeysHeld{0};
+};
+
+State& state();
+// Back to a machine that reports nothing, with every counter at zero.
+void reset();
+
+}  // namespace sysfacts::fake

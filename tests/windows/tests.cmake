@@ -1,0 +1,55 @@
+# Windows tests: the real sysfacts.dll under Wine, in throw-away prefixes
+# under the build tree. Each prefix is a ctest fixture: made fresh, with a
+# persistent wineserver, before its first test and stopped after its last.
+
+set(SYSFACTS_WINE_PREFIX_TOOL ${CMAKE_SOURCE_DIR}/tests/windows/wine-prefix)
+set(SYSFACTS_PREFIXES ${CMAKE_BINARY_DIR}/wine)
+
+# sysfacts_wine_prefix(NAME ARCH [APP.exe=VERSION ...] [--import FILE.reg:VIEW ...])
+function(sysfacts_wine_prefix name arch)
+    add_test(NAME wine-prefix-${name}-start
+        COMMAND ${SYSFACTS_WINE_PREFIX_TOOL} start ${SYSFACTS_PREFIXES}/${name} ${arch} ${ARGN})
+    add_test(NAME wine-prefix-${name}-stop
+        COMMAND ${SYSFACTS_WINE_PREFIX_TOOL} stop ${SYSFACTS_PREFIXES}/${name})
+    set_tests_properties(wine-prefix-${name}-start PROPERTIES FIXTURES_SETUP wine-${name})
+    set_tests_properties(wine-prefix-${name}-stop PROPERTIES FIXTURES_CLEANUP wine-${name})
+endfunction()
+
+# sysfacts_wine_test(NAME PREFIX PROGRAM [ARGS...] [ENV VAR=VALUE...])
+function(sysfacts_wine_test name prefix program)
+    cmake_parse_arguments(PARSE_ARGV 3 T "" "" "ENV")
+    add_test(NAME ${name} COMMAND ${program} ${T_UNPARSED_ARGUMENTS})
+    set_tests_properties(${name} PROPERTIES
+        FIXTURES_REQUIRED wine-${prefix}
+        ENVIRONMENT "WINEPREFIX=${SYSFACTS_PREFIXES}/${prefix};${T_ENV}"
+        FAIL_REGULAR_EXPRESSION "FAIL:")
+endfunction()
+
+# The image itself: format, versions, exports and imports.
+add_test(NAME image-checks
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/image/check-image $<TARGET_FILE:sysfacts>
+            ${CMAKE_SOURCE_DIR}/tests/image/allowed-imports.txt
+            ${CMAKE_SOURCE_DIR}/tests/image/expected-exports.txt)
+
+# Operating-system identity, one program per Windows version Wine reports:
+# Wine takes the version per program name from AppDefaults. Windows 7 is the
+# prefix's own default: Wine 8 answers an AppDefaults "win7" with the server
+# product type (and "win2008r2" with the workstation one).
+foreach(version win7 win81 win10)
+    sysfacts_program(osinfo-check-${version} tests/windows/osinfo_check.cpp)
+endforeach()
+sysfacts_program(unload-check tests/windows/unload_check.cpp)
+target_link_libraries(unload-check PRIVATE psapi)
+
+sysfacts_wine_prefix(win64 win64
+    osinfo-check-win81.exe=win81 osinfo-check-win10.exe=win10)
+sysfacts_wine_prefix(win32 win32 osinfo-check-win10.exe=win10)
+
+sysfacts_wine_test(osinfo-win7-64 win64 osinfo-check-win7 "Microsoft Windows 7" 6.1)
+sysfacts_wine_test(osinfo-win81-64 win64 osinfo-check-win81 "Microsoft Windows 8.1" 6.3 6.2)
+sysfacts_wine_test(osinfo-win10-64 win64 osinfo-check-win10 "Microsoft Windows 10" 10.0 6.2)
+sysfacts_wine_test(osinfo-win7-32 win32 osinfo-check-win7 "Microsoft Windows 7" 6.1)
+sysfacts_wine_test(osinfo-win10-32 win32 osinfo-check-win10 "Microsoft Windows 10" 10.0 6.2)
+sysfacts_wine_test(unload-64 win64 unload-check 300)
+sysfacts_wine_test(unload-32 win32 unload-check 300)
+sysfacts_wine_test(probe-64 win64 sysfacts-probe)
