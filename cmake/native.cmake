@@ -17,6 +17,7 @@ target_link_libraries(sysfacts_logic PUBLIC Threads::Threads)
 include(CTest)
 include(GoogleTest)
 add_executable(sysfacts_tests
+    tests/exports/out_of_memory_test.cpp
     tests/exports/result_test.cpp
     tests/osinfo/osinfo_test.cpp
 )
