@@ -20,6 +20,8 @@ add_executable(sysfacts_tests
     tests/exports/out_of_memory_test.cpp
     tests/exports/result_test.cpp
     tests/osinfo/osinfo_test.cpp
+    tests/software/uninstall_scan_test.cpp
+    tests/software/watched_report_test.cpp
 )
 target_link_libraries(sysfacts_tests PRIVATE sysfacts_logic GTest::gtest_main)
 # Each test runs in a process of its own, so every one meets the library's

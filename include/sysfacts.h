@@ -23,6 +23,9 @@ extern "C" {
 #define SYSFACTS_NOEXCEPT
 #endif
 
+/* Installed watched programs, lowered, each followed by ", ", e.g.
+ * "itunes 12.10, syncios, " (empty between the quotes when none). */
+int __cdecl getInstallSoft(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
 /* Product name and version, e.g. "Microsoft Windows 10 (10.0.19045)". */
 int __cdecl osDetail(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
 /* System default UI language id in decimal, e.g. "1033". */

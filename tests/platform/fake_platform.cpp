@@ -28,10 +28,10 @@ const std::wstring* valueOf(const OpenKey& open, const wchar_t* name) {
         return valueName == L"DisplayName" && open.key->ownDisplayName ? &*open.key->ownDisplayName
                                                                         : nullptr;
     }
-    const auto& value = valueName == L"DisplayName"     ? open.entry->displayName
-                        : valueName == L"ParentKeyName" ? open.entry->parentKeyName
-                                                        : std::optional<std::wstring>{};
-    return value ? &*value : nullptr;
+    const std::optional<std::wstring>* value = valueName == L"DisplayName" ? &open.entry->displayName
+                                               : valueName == L"ParentKeyName" ? &open.entry->parentKeyName
+                                                                               : nullptr;
+    return value != nullptr && value->has_value() ? &**value : nullptr;
 }
 
 }  // namespace

@@ -41,9 +41,20 @@ endforeach()
 sysfacts_program(unload-check tests/windows/unload_check.cpp)
 target_link_libraries(unload-check PRIVATE psapi)
 
+sysfacts_program(software-check tests/windows/software_check.cpp)
+
+# Uninstall entries of both views: the process's own and the other one,
+# which a 64-bit prefix reaches with KEY_WOW64_64KEY and a 32-bit one never
+# has, apart from a Wow6432Node key.
+set(SYSFACTS_FIXTURES ${CMAKE_SOURCE_DIR}/tests/windows/fixtures)
+set(SYSFACTS_OWN ${SYSFACTS_FIXTURES}/uninstall-own.reg)
+set(SYSFACTS_OTHER ${SYSFACTS_FIXTURES}/uninstall-other.reg)
+
 sysfacts_wine_prefix(win64 win64
-    osinfo-check-win81.exe=win81 osinfo-check-win10.exe=win10)
-sysfacts_wine_prefix(win32 win32 osinfo-check-win10.exe=win10)
+    osinfo-check-win81.exe=win81 osinfo-check-win10.exe=win10
+    --import ${SYSFACTS_OWN}:32 --import ${SYSFACTS_OTHER}:64)
+sysfacts_wine_prefix(win32 win32 osinfo-check-win10.exe=win10
+    --import ${SYSFACTS_OWN} --import ${SYSFACTS_OTHER}:wow6432node)
 
 sysfacts_wine_test(osinfo-win7-64 win64 osinfo-check-win7 "Microsoft Windows 7" 6.1)
 sysfacts_wine_test(osinfo-win81-64 win64 osinfo-check-win81 "Microsoft Windows 8.1" 6.3 6.2)
@@ -53,3 +64,15 @@ sysfacts_wine_test(osinfo-win10-32 win32 osinfo-check-win10 "Microsoft Windows 1
 sysfacts_wine_test(unload-64 win64 unload-check 300)
 sysfacts_wine_test(unload-32 win32 unload-check 300)
 sysfacts_wine_test(probe-64 win64 sysfacts-probe)
+
+foreach(prefix win64 win32)
+    sysfacts_wine_test(software-${prefix} ${prefix} software-check
+        Z:${SYSFACTS_FIXTURES}/uninstall.expected Z:${SYSFACTS_OWN} Z:${SYSFACTS_OTHER})
+    # Writes to the registry itself, so nothing else compares it meanwhile.
+    set_tests_properties(software-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
+    add_test(NAME registry-unchanged-${prefix}
+        COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/registry-unchanged $<TARGET_FILE:sysfacts-probe>)
+    set_tests_properties(registry-unchanged-${prefix} PROPERTIES
+        FIXTURES_REQUIRED wine-${prefix} RESOURCE_LOCK registry-${prefix}
+        ENVIRONMENT "WINEPREFIX=${SYSFACTS_PREFIXES}/${prefix}" FAIL_REGULAR_EXPRESSION "FAIL:")
+endforeach()

@@ -1,0 +1,70 @@
+#include "software/uninstall_scan.h"
+
+#include "platform/platform.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace sysfacts {
+namespace {
+
+constexpr const wchar_t* kUninstallPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+constexpr const wchar_t* kWow6432NodeUninstallPath =
+    L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+constexpr std::size_t kBufferUnits = 512;
+// Offered in bytes: at most 255 characters and a NUL, half the buffer.
+constexpr std::uint32_t kValueBytes = 512;
+
+// The value's text up to its first NUL; empty when the read did not
+// succeed, since Windows leaves the buffer undefined then (a value too long
+// for the offer gives ERROR_MORE_DATA).
+std::wstring readValue(platform::RegKey key, const wchar_t* valueName, wchar_t (&buffer)[kBufferUnits]) {
+    std::fill(std::begin(buffer), std::end(buffer), L'\0');
+    std::uint32_t bytes = kValueBytes;
+    if (platform::regQueryValueEx(key, valueName, buffer, &bytes) != 0) return {};
+    return std::wstring(buffer, std::find(std::begin(buffer), std::end(buffer), L'\0'));
+}
+
+}  // namespace
+
+void scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set) {
+    platform::UniqueKey uninstall;
+    if (platform::regOpenKeyEx(platform::localMachineKey(), path, access, uninstall.receive()) != 0)
+        return;
+    std::uint32_t subKeys = 0;
+    if (platform::regQueryInfoKeySubKeyCount(uninstall.get(), &subKeys) != 0) return;
+
+    wchar_t name[kBufferUnits];
+    wchar_t value[kBufferUnits];
+    for (std::uint32_t index = 0; index < subKeys; ++index) {
+        std::fill(std::begin(name), std::end(name), L'\0');
+        std::uint32_t nameLength = kBufferUnits;
+        // A sub-key deleted meanwhile fails here; its empty name would
+        // re-open the uninstall key itself.
+        if (platform::regEnumKeyEx(uninstall.get(), index, name, &nameLength) != 0) continue;
+        platform::UniqueKey entry;
+        if (platform::regOpenKeyEx(uninstall.get(), name, platform::kKeyRead, entry.receive()) != 0)
+            continue;
+        if (!readValue(entry.get(), L"ParentKeyName", value).empty()) continue;
+        std::wstring displayName = readValue(entry.get(), L"DisplayName", value);
+        if (displayName.empty() || displayName.find(L"Microsoft") != std::wstring::npos) continue;
+        set.insert(std::move(displayName));
+    }
+}
+
+DisplayNameSet collectInstalledNames() {
+    DisplayNameSet set;
+    // A 32-bit process on 64-bit Windows sees the 32-bit view by default and
+    // reaches the 64-bit one with KEY_WOW64_64KEY; on 32-bit Windows the
+    // Wow6432Node path does not exist and adds nothing.
+    const bool wow64 = platform::isWow64Process();
+    scanUninstallKey(kUninstallPath, platform::kKeyRead, set);
+    if (wow64)
+        scanUninstallKey(kUninstallPath, platform::kKeyRead | platform::kKeyWow64_64Key, set);
+    else
+        scanUninstallKey(kWow6432NodeUninstallPath, platform::kKeyRead, set);
+    return set;
+}
+
+}  // namespace sysfacts

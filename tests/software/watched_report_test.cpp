@@ -1,0 +1,88 @@
+#include "software/watched_report.h"
+
+#include "software/registry_fixture.h"
+#include "sysfacts.h"
+
+#include <vector>
+
+namespace sysfacts {
+namespace {
+
+TEST(LowerAscii, ChangesOnlyCapitalsAToZ) {
+    EXPECT_EQ(lowerAscii(L"AZaz@[`{09"), L"azaz@[`{09");
+    EXPECT_EQ(lowerAscii(L"\u00c4\u00d6\u0130\u0391"), L"\u00c4\u00d6\u0130\u0391");
+    EXPECT_EQ(lowerAscii(L""), L"");
+}
+
+TEST(WatchedProducts, AreTheSevenNamesLowered) {
+    EXPECT_EQ(watchedProducts,
+              (std::vector<std::wstring>{L"anytrans", L"wondershare dr.fone", L"iotransfer",
+                                         L"wondershare mobiletra", L"itools", L"itunes",
+                                         L"syncios"}));
+}
+
+struct ReportCase {
+    const char* what;
+    std::vector<std::wstring> installed;
+    std::wstring report;
+};
+
+void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.what; }
+
+class Report : public Registry, public ::testing::WithParamInterface<ReportCase> {};
+
+TEST_P(Report, ListsMatchingNamesLoweredInSetOrder) {
+    for (const std::wstring& name : GetParam().installed) add(own(), name);
+    EXPECT_EQ(buildWatchedReport(), GetParam().report);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Report,
+    ::testing::Values(
+        ReportCase{"nothing installed", {}, L""},
+        ReportCase{"nothing watched", {L"7-Zip", L"Notepad++"}, L""},
+        ReportCase{"capitals sort first", {L"AnyTrans 8", L"iTunes", L"Syncios"},
+                   L"anytrans 8, syncios, itunes, "},
+        ReportCase{"maker word in any case",
+                   {L"tovrel x", L"TOVREL Cleaner", L"ToVrEl"},
+                   L"tovrel cleaner, tovrel, tovrel x, "},
+        ReportCase{"each name at most once", {L"Tovrel iTunes Syncios AnyTrans"},
+                   L"tovrel itunes syncios anytrans, "},
+        ReportCase{"names differing in case both appear", {L"iTunes", L"ITUNES"},
+                   L"itunes, itunes, "},
+        ReportCase{"a watched name inside a longer one", {L"Apple iTunesHelper Add-on"},
+                   L"apple ituneshelper add-on, "},
+        ReportCase{"the cut name matches what follows",
+                   {L"Wondershare MobileTrans Pro", L"Wondershare MobileTr"},
+                   L"wondershare mobiletrans pro, "},
+        ReportCase{"a dot is a dot", {L"Wondershare Dr-fone", L"Wondershare Dr.Fone 12"},
+                   L"wondershare dr.fone 12, "},
+        ReportCase{"each product name", {L"IOTransfer 4", L"iTools 4", L"Syncios"},
+                   L"iotransfer 4, syncios, itools 4, "},
+        ReportCase{"only ASCII letters are lowered", {L"\u0130Tunes", L"Synci\u00d3s"}, L""},
+        ReportCase{"Microsoft never reaches the report", {L"Microsoft iTunes Plugin"}, L""}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST_F(Registry, GetInstallSoftQuotesTheReportAndKeepsIt) {
+    add(own(), L"iTunes");
+    wchar_t buffer[64] = {};
+    EXPECT_EQ(getInstallSoft(buffer, 64), 10);
+    EXPECT_STREQ(buffer, L"\"itunes, \"");
+    add(own(), L"Syncios");
+    EXPECT_EQ(getInstallSoft(buffer, 64), 10);
+    EXPECT_STREQ(buffer, L"\"itunes, \"");
+}
+
+TEST_F(Registry, GetInstallSoftWithNothingWatchedIsTwoQuotes) {
+    add(own(), L"7-Zip");
+    wchar_t buffer[8] = {};
+    EXPECT_EQ(getInstallSoft(buffer, 8), 2);
+    EXPECT_STREQ(buffer, L"\"\"");
+}
+
+}  // namespace
+}  // namespace sysfacts
