@@ -17,9 +17,11 @@ target_link_libraries(sysfacts_logic PUBLIC Threads::Threads)
 include(CTest)
 include(GoogleTest)
 add_executable(sysfacts_tests
+    tests/display/screen_test.cpp
     tests/exports/out_of_memory_test.cpp
     tests/exports/result_test.cpp
     tests/osinfo/osinfo_test.cpp
+    tests/region/region_test.cpp
     tests/software/uninstall_scan_test.cpp
     tests/software/watched_report_test.cpp
 )

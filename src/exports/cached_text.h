@@ -1,4 +1,5 @@
-// Once-only guards and the process-wide texts of the cached exports.
+// Once-only guards, the process-wide texts of the cached exports and the
+// bodies of all exports.
 //
 // std::call_once cannot serve here: with the win32-thread runtime it sits on
 // __gthread_once, which leaves its flag "started" when the callable throws,
@@ -46,6 +47,16 @@ int copyCachedText(CachedText& cache, Value&& value, wchar_t* buffer, int capaci
         return copyResult(L"\"\"", buffer, capacity);
     }
     return copyResult(cache.text, buffer, capacity);
+}
+
+// The body of a per-call export: text() is already quoted and kept nowhere.
+template <typename Text>
+int copyFreshText(Text&& text, wchar_t* buffer, int capacity) noexcept {
+    try {
+        return copyResult(text(), buffer, capacity);
+    } catch (...) {
+        return copyResult(L"\"\"", buffer, capacity);
+    }
 }
 
 }  // namespace sysfacts

@@ -42,6 +42,8 @@ sysfacts_program(unload-check tests/windows/unload_check.cpp)
 target_link_libraries(unload-check PRIVATE psapi)
 
 sysfacts_program(software-check tests/windows/software_check.cpp)
+sysfacts_program(region-check tests/windows/region_check.cpp)
+sysfacts_program(display-check tests/windows/display_check.cpp)
 
 # Uninstall entries of both views: the process's own and the other one,
 # which a 64-bit prefix reaches with KEY_WOW64_64KEY and a 32-bit one never
@@ -76,3 +78,35 @@ foreach(prefix win64 win32)
         FIXTURES_REQUIRED wine-${prefix} RESOURCE_LOCK registry-${prefix}
         ENVIRONMENT "WINEPREFIX=${SYSFACTS_PREFIXES}/${prefix}" FAIL_REGULAR_EXPRESSION "FAIL:")
 endforeach()
+
+# Time zones, one of them in daylight saving time in December (Adelaide:
+# still its standard offset), and locales: the country stays English.
+foreach(zone "Asia/Shanghai|GMT+08:00" "America/New_York|GMT-05:00" "Asia/Kolkata|GMT+05:30"
+             "Asia/Kathmandu|GMT+05:45" "Europe/London|GMT-00:00" "Australia/Adelaide|GMT+09:30")
+    string(REPLACE "|" ";" zone "${zone}")
+    list(GET zone 0 tz)
+    list(GET zone 1 offset)
+    string(REPLACE "/" "-" name "${tz}")
+    sysfacts_wine_test(region-${name} win64 region-check ${offset} ENV TZ=${tz})
+endforeach()
+foreach(locale "en_US|United States" "de_DE|Germany" "ja_JP|Japan" "pt_BR|Brazil")
+    string(REPLACE "|" ";" locale "${locale}")
+    list(GET locale 0 code)
+    list(GET locale 1 country)
+    sysfacts_wine_test(region-${code} win64 region-check GMT ${country}
+        ENV LC_ALL=${code}.UTF-8 TZ=Pacific/Chatham)
+endforeach()
+sysfacts_wine_test(region-32 win32 region-check GMT+05:30 "United States"
+    ENV TZ=Asia/Kolkata LC_ALL=en_US.UTF-8)
+
+# Headless Wine has a 1024*768 screen; a prefix on an Xvfb screen of its
+# own shows a second size.
+sysfacts_wine_test(display-64 win64 display-check 1024*768)
+sysfacts_wine_test(display-32 win32 display-check 1024*768)
+find_program(SYSFACTS_XVFB Xvfb)
+if(SYSFACTS_XVFB)
+    sysfacts_wine_prefix(xvfb win64 --xvfb 1280x1024)
+    sysfacts_wine_test(display-xvfb xvfb display-check 1280*1024)
+else()
+    message(STATUS "Xvfb not found: the display test on a second screen size is left out")
+endif()

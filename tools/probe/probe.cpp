@@ -9,7 +9,8 @@ namespace {
 
 using Export = int(__cdecl*)(wchar_t*, int);
 
-const char* const kExports[] = {"osDetail", "osLanguage", "getInstallSoft"};
+const char* const kExports[] = {"osDetail",       "osLanguage",     "osCountry",    "osTimezone",
+                                "getInstallSoft", "getScreenPixel", "getScreenInch"};
 
 std::string utf8(const wchar_t* text) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);

@@ -1,0 +1,103 @@
+#include "display/screen.h"
+
+#include "platform/fake_platform.h"
+#include "sysfacts.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <locale>
+#include <string>
+
+namespace sysfacts {
+namespace {
+
+struct DiagonalCase {
+    int widthMm, heightMm;
+    std::int64_t tenths;
+};
+
+void PrintTo(const DiagonalCase& c, std::ostream* os) { *os << c.widthMm << "x" << c.heightMm; }
+
+class Diagonal : public ::testing::TestWithParam<DiagonalCase> {};
+
+TEST_P(Diagonal, IsRoundedHalfUpToTenthsOfAnInch) {
+    EXPECT_EQ(diagonalTenthsOfInch(GetParam().widthMm, GetParam().heightMm), GetParam().tenths);
+    EXPECT_EQ(diagonalTenthsOfInch(GetParam().heightMm, GetParam().widthMm), GetParam().tenths)
+        << "width and height swapped";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, Diagonal,
+    ::testing::Values(DiagonalCase{344, 194, 155}, DiagonalCase{527, 296, 238},
+                      DiagonalCase{598, 336, 270}, DiagonalCase{160, 90, 72},
+                      DiagonalCase{0, 0, 0},
+                      DiagonalCase{524, 175, 217},    // 217.4999991: just below the half
+                      DiagonalCase{1949, 108, 769},   // 768.5000040: just above it
+                      DiagonalCase{254, 0, 100}));    // one dimension only
+
+class Screen : public ::testing::Test {
+protected:
+    void SetUp() override { fake::reset(); }
+    void TearDown() override { EXPECT_EQ(system.screenDcsHeld.load(), 0) << "a DC was kept"; }
+    fake::State& system = fake::state();
+
+    static std::wstring call(int (*exported)(wchar_t*, int) noexcept) {
+        wchar_t buffer[64] = {};
+        const int length = exported(buffer, 64);
+        EXPECT_EQ(static_cast<std::size_t>(length), std::wstring(buffer).size());
+        return buffer;
+    }
+};
+
+TEST_F(Screen, InchTextHasOneDecimal) {
+    for (const auto& [width, height, text] :
+         {std::tuple{598, 336, L"\"27.0\""}, std::tuple{344, 194, L"\"15.5\""},
+          std::tuple{0, 0, L"\"0.0\""}, std::tuple{160, 90, L"\"7.2\""}}) {
+        system.widthMm = width;
+        system.heightMm = height;
+        EXPECT_EQ(call(getScreenInch), text) << width << "x" << height;
+    }
+}
+
+TEST_F(Screen, PixelTextJoinsWidthAndHeight) {
+    system.screenWidth = 800;
+    system.screenHeight = 600;
+    EXPECT_EQ(call(getScreenPixel), L"\"800*600\"");
+    system.screenWidth = 0;
+    system.screenHeight = 0;
+    EXPECT_EQ(call(getScreenPixel), L"\"0*0\"") << "a failed query is 0, and the change shows";
+}
+
+TEST_F(Screen, NoDeviceContextGivesZeroWithoutCallingOnNull) {
+    system.screenDcFails = true;
+    system.widthMm = 344;
+    system.heightMm = 194;
+    EXPECT_EQ(call(getScreenInch), L"\"0.0\"");
+    EXPECT_EQ(system.deviceCapsOnNull.load(), 0);
+}
+
+// Groups digits in threes with "," and writes "," as the decimal point.
+struct GroupingPunct : std::numpunct<wchar_t> {
+    wchar_t do_decimal_point() const override { return L','; }
+    wchar_t do_thousands_sep() const override { return L','; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
+TEST_F(Screen, TextsIgnoreTheHostsGlobalLocales) {
+    const std::locale previous =
+        std::locale::global(std::locale(std::locale::classic(), new GroupingPunct));
+    std::setlocale(LC_ALL, "de_DE.UTF-8");  // where the host has it
+    system.screenWidth = 12345;
+    system.screenHeight = 67890;
+    system.widthMm = 100000;
+    const std::wstring pixels = call(getScreenPixel);
+    const std::wstring inches = call(getScreenInch);
+    std::locale::global(previous);
+    std::setlocale(LC_ALL, "C");
+    EXPECT_EQ(pixels, L"\"12345*67890\"");
+    EXPECT_EQ(inches, L"\"3937.0\"");
+}
+
+}  // namespace
+}  // namespace sysfacts

@@ -1,0 +1,132 @@
+#include "region/region.h"
+
+#include "platform/fake_platform.h"
+#include "sysfacts.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cwchar>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sysfacts {
+namespace {
+
+platform::TimeZoneInfo zone(int bias, const std::wstring& standardName) {
+    platform::TimeZoneInfo info;
+    info.bias = bias;
+    std::wcsncpy(info.standardName, standardName.c_str(), 32);
+    return info;
+}
+
+std::wstring callExport(int (*exported)(wchar_t*, int) noexcept) {
+    wchar_t buffer[300] = {};
+    exported(buffer, 300);
+    return buffer;
+}
+
+struct ZoneCase {
+    int bias;
+    const wchar_t* standardName;
+    const wchar_t* text;
+};
+
+void PrintTo(const ZoneCase& c, std::ostream* os) { *os << "bias " << c.bias; }
+
+class TimeZoneText : public ::testing::TestWithParam<ZoneCase> {};
+
+TEST_P(TimeZoneText, ShowsTheStandardOffsetAndName) {
+    EXPECT_EQ(timeZoneText(zone(GetParam().bias, GetParam().standardName)), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Zones, TimeZoneText,
+    ::testing::Values(
+        ZoneCase{-480, L"China Standard Time", L"GMT+08:00(China Standard Time)"},
+        ZoneCase{300, L"Eastern Standard Time", L"GMT-05:00(Eastern Standard Time)"},
+        ZoneCase{-330, L"India Standard Time", L"GMT+05:30(India Standard Time)"},
+        ZoneCase{0, L"GMT Standard Time", L"GMT-00:00(GMT Standard Time)"},
+        ZoneCase{-345, L"Nepal Standard Time", L"GMT+05:45(Nepal Standard Time)"},
+        ZoneCase{-765, L"Chatham Islands Standard Time", L"GMT+12:45(Chatham Islands Standard Time)"},
+        ZoneCase{720, L"Dateline Standard Time", L"GMT-12:00(Dateline Standard Time)"},
+        ZoneCase{570, L"Marquesas Standard Time", L"GMT-09:30(Marquesas Standard Time)"},
+        ZoneCase{-60, L"", L"GMT+01:00()"},
+        ZoneCase{-120, L"Mitteleurop\u00e4ische Sommerzeit", L"GMT+02:00(Mitteleurop\u00e4ische Sommerzeit)"}));
+
+TEST(TimeZoneTextBounds, ANameFillingAll32UnitsEndsThere) {
+    platform::TimeZoneInfo info;
+    info.bias = -60;
+    std::fill(std::begin(info.standardName), std::end(info.standardName), L'N');
+    EXPECT_EQ(timeZoneText(info), L"GMT+01:00(" + std::wstring(32, L'N') + L")");
+}
+
+class Region : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake::reset();
+        system.timeZone = zone(-330, L"India Standard Time");
+        system.country = L"India";
+    }
+    fake::State& system = fake::state();
+};
+
+// The export tests rely on running in a fresh process each (ctest runs
+// every test on its own), as after a fresh load of the DLL.
+
+TEST_F(Region, ExportsQuoteTheirFieldAndKeepIt) {
+    EXPECT_EQ(callExport(osTimezone), L"\"GMT+05:30(India Standard Time)\"");
+    EXPECT_EQ(callExport(osCountry), L"\"India\"");
+    system.timeZone = zone(0, L"GMT Standard Time");
+    system.country = L"United Kingdom";
+    EXPECT_EQ(callExport(osTimezone), L"\"GMT+05:30(India Standard Time)\"");
+    EXPECT_EQ(callExport(osCountry), L"\"India\"");
+    EXPECT_EQ(system.timeZoneCalls.load(), 1) << "a record with a country is kept";
+}
+
+TEST_F(Region, ACountryThatFailedIsAskedForAgain) {
+    system.countryFailures = 1;
+    EXPECT_EQ(callExport(osTimezone), L"\"GMT+05:30(India Standard Time)\"");
+    system.timeZone = zone(-345, L"Nepal Standard Time");
+    system.country = L"Nepal";
+    // The second export sees the record gathered later, and the zone text
+    // was replaced, not appended to.
+    EXPECT_EQ(callExport(osCountry), L"\"Nepal\"");
+    EXPECT_EQ(takeRegionSnapshot().timeZone, L"GMT+05:45(Nepal Standard Time)");
+    EXPECT_EQ(system.timeZoneCalls.load(), 2);
+}
+
+TEST_F(Region, ACountryThatKeepsFailingGivesEmptyQuotes) {
+    system.countryFailures = 1000;
+    EXPECT_EQ(callExport(osCountry), L"\"\"");
+    EXPECT_EQ(takeRegionSnapshot().country, L"");
+    EXPECT_EQ(takeRegionSnapshot().timeZone, L"GMT+05:30(India Standard Time)");
+}
+
+TEST_F(Region, AFailingTimeZoneCallStartsFromZeros) {
+    system.timeZoneFails = true;
+    EXPECT_EQ(callExport(osTimezone), L"\"GMT-00:00()\"");
+}
+
+TEST_F(Region, RacingFirstCallsGatherTheRecordOnce) {
+    constexpr int kThreads = 32;
+    std::vector<std::wstring> texts(kThreads);
+    std::atomic<int> waiting{kThreads};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            --waiting;
+            while (waiting.load() > 0) std::this_thread::yield();
+            texts[i] = callExport(i % 2 == 0 ? osTimezone : osCountry);
+        });
+    }
+    for (auto& t : threads) t.join();
+    EXPECT_EQ(system.timeZoneCalls.load(), 1);
+    EXPECT_EQ(system.localeCalls.load(), 1);
+    for (int i = 0; i < kThreads; ++i)
+        EXPECT_EQ(texts[i], i % 2 == 0 ? L"\"GMT+05:30(India Standard Time)\"" : L"\"India\"");
+}
+
+}  // namespace
+}  // namespace sysfacts
