@@ -1,6 +1,7 @@
 // Checks getInstallSoft against the registry fixtures this prefix was made
 // with: the expected report is worked out here from the fixture files
-// themselves and must also equal the hand-written expected text.
+// themselves and must also equal the hand-written expected text. An entry
+// added while the library is loaded shows only after it is loaded again.
 //   software_check EXPECTED.txt FIXTURE.reg...
 #include "harness.h"
 
@@ -129,6 +130,12 @@ int wmain(int argc, wchar_t** argv) {
         RegSetValueExW(key, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name), sizeof name);
         RegCloseKey(key);
         harness::checkEqual(harness::callText(call), first, "the report is kept after an install");
+        // A fresh load of the library reads the registry anew.
+        FreeLibrary(dll);
+        dll = harness::loadSysfacts();
+        entries.push_back({std::nullopt, std::wstring(name)});
+        harness::checkEqual(harness::callText(harness::exportByName(dll, "getInstallSoft")),
+                            expectedReport(entries), "a reload shows the new install");
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, added);
     } else {
         harness::check(false, "the test could add an uninstall entry");

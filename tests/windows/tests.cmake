@@ -44,6 +44,10 @@ target_link_libraries(unload-check PRIVATE psapi)
 sysfacts_program(software-check tests/windows/software_check.cpp)
 sysfacts_program(region-check tests/windows/region_check.cpp)
 sysfacts_program(display-check tests/windows/display_check.cpp)
+sysfacts_program(hostile-check tests/windows/hostile_check.cpp)
+sysfacts_program(race-check tests/windows/race_check.cpp)
+sysfacts_program(quiet-check tests/windows/quiet_check.cpp)
+sysfacts_program(baddata-check tests/windows/baddata_check.cpp)
 
 # Uninstall entries of both views: the process's own and the other one,
 # which a 64-bit prefix reaches with KEY_WOW64_64KEY and a 32-bit one never
@@ -63,7 +67,7 @@ sysfacts_wine_test(osinfo-win81-64 win64 osinfo-check-win81 "Microsoft Windows 8
 sysfacts_wine_test(osinfo-win10-64 win64 osinfo-check-win10 "Microsoft Windows 10" 10.0 6.2)
 sysfacts_wine_test(osinfo-win7-32 win32 osinfo-check-win7 "Microsoft Windows 7" 6.1)
 sysfacts_wine_test(osinfo-win10-32 win32 osinfo-check-win10 "Microsoft Windows 10" 10.0 6.2)
-sysfacts_wine_test(unload-64 win64 unload-check 300)
+sysfacts_wine_test(unload-64 win64 unload-check 1000)
 sysfacts_wine_test(unload-32 win32 unload-check 300)
 sysfacts_wine_test(probe-64 win64 sysfacts-probe)
 
@@ -110,3 +114,20 @@ if(SYSFACTS_XVFB)
 else()
     message(STATUS "Xvfb not found: the display test on a second screen size is left out")
 endif()
+
+# Robustness: buffers that end at a page nobody may touch, first calls
+# racing on fresh loads, a thousand unloads, entries no installer should
+# write, and a prefix whose files must stay as they were.
+foreach(prefix win64 win32)
+    sysfacts_wine_test(hostile-${prefix} ${prefix} hostile-check)
+    sysfacts_wine_test(race-${prefix} ${prefix} race-check 10 64)
+    sysfacts_wine_test(quiet-${prefix} ${prefix} quiet-check)
+endforeach()
+
+sysfacts_wine_prefix(baddata win64 --import ${SYSFACTS_FIXTURES}/uninstall-bad.reg:64)
+sysfacts_wine_test(baddata baddata baddata-check Z:${SYSFACTS_FIXTURES}/uninstall-bad.expected)
+
+add_test(NAME nothing-written
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/nothing-written ${SYSFACTS_PREFIXES}/pristine
+            $<TARGET_FILE:quiet-check>)
+set_tests_properties(nothing-written PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
