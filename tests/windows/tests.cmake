@@ -48,6 +48,7 @@ sysfacts_program(hostile-check tests/windows/hostile_check.cpp)
 sysfacts_program(race-check tests/windows/race_check.cpp)
 sysfacts_program(quiet-check tests/windows/quiet_check.cpp)
 sysfacts_program(baddata-check tests/windows/baddata_check.cpp)
+sysfacts_program(safe-load-check tests/windows/safe_load_check.cpp)
 
 # Uninstall entries of both views: the process's own and the other one,
 # which a 64-bit prefix reaches with KEY_WOW64_64KEY and a 32-bit one never
@@ -57,9 +58,9 @@ set(SYSFACTS_OWN ${SYSFACTS_FIXTURES}/uninstall-own.reg)
 set(SYSFACTS_OTHER ${SYSFACTS_FIXTURES}/uninstall-other.reg)
 
 sysfacts_wine_prefix(win64 win64
-    osinfo-check-win81.exe=win81 osinfo-check-win10.exe=win10
+    osinfo-check-win81.exe=win81 osinfo-check-win10.exe=win10 safe-load-check.exe=win10
     --import ${SYSFACTS_OWN}:32 --import ${SYSFACTS_OTHER}:64)
-sysfacts_wine_prefix(win32 win32 osinfo-check-win10.exe=win10
+sysfacts_wine_prefix(win32 win32 osinfo-check-win10.exe=win10 safe-load-check.exe=win10
     --import ${SYSFACTS_OWN} --import ${SYSFACTS_OTHER}:wow6432node)
 
 sysfacts_wine_test(osinfo-win7-64 win64 osinfo-check-win7 "Microsoft Windows 7" 6.1)
@@ -122,6 +123,7 @@ foreach(prefix win64 win32)
     sysfacts_wine_test(hostile-${prefix} ${prefix} hostile-check)
     sysfacts_wine_test(race-${prefix} ${prefix} race-check 10 64)
     sysfacts_wine_test(quiet-${prefix} ${prefix} quiet-check)
+    sysfacts_wine_test(safe-load-${prefix} ${prefix} safe-load-check)
 endforeach()
 
 sysfacts_wine_prefix(baddata win64 --import ${SYSFACTS_FIXTURES}/uninstall-bad.reg:64)

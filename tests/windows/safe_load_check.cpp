@@ -1,0 +1,103 @@
+// Safe loading: sysfacts.dll loads and answers from a directory whose path
+// has spaces and non-ASCII characters, and a planted ntdll.dll in the
+// application's directory and in the current directory is never used.
+//   safe_load_check            copies itself, the DLL and the planted
+//                              ntdll.dll to such directories and runs there
+//   safe_load_check --inside   the run in the copied place
+// Run it where Wine reports a version GetVersionExW understates (win10):
+// only the real ntdll gives 10.0, so a planted one shows in osDetail.
+#include "harness.h"
+
+#include <tlhelp32.h>
+
+namespace {
+
+std::wstring realNtVersion() {
+    using Function = void(WINAPI*)(DWORD*, DWORD*, DWORD*);
+    auto function = reinterpret_cast<Function>(reinterpret_cast<void*>(
+        GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "RtlGetNtVersionNumbers")));
+    DWORD major = 0, minor = 0, build = 0;
+    function(&major, &minor, &build);
+    return std::to_wstring(major) + L"." + std::to_wstring(minor) + L"." + std::to_wstring(build & 0xFFFF);
+}
+
+std::wstring ownPath() {
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    return path;
+}
+
+bool contains(const std::wstring& text, const std::wstring& part) {
+    return text.find(part) != std::wstring::npos;
+}
+
+int inside() {
+    HMODULE dll = harness::loadSysfacts();
+    std::wstring detail;
+    for (const auto& e : harness::kExports) {
+        harness::Export call = harness::exportByName(dll, e.name);
+        harness::check(call != nullptr, "every export is there");
+        if (call == nullptr) continue;
+        const std::wstring text = harness::callText(call);
+        harness::check(text.size() >= 2 && text.front() == L'"' && text.back() == L'"',
+                       "every export answers");
+        if (std::string(e.name) == "osDetail") detail = text;
+    }
+    harness::check(contains(detail, L"(" + realNtVersion() + L")"),
+                   "osDetail has the version of the system's own ntdll");
+    std::printf("osDetail %s\n", harness::utf8(detail).c_str());
+
+    // No module of this process comes from a planted file.
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, GetCurrentProcessId());
+    MODULEENTRY32W module{};
+    module.dwSize = sizeof(module);
+    for (BOOL more = Module32FirstW(snapshot, &module); more; more = Module32NextW(snapshot, &module)) {
+        if (_wcsicmp(module.szModule, L"ntdll.dll") == 0)
+            harness::check(!contains(module.szExePath, L"Pr\u00fcfung"), "ntdll is the system's own");
+    }
+    CloseHandle(snapshot);
+    FreeLibrary(dll);
+    return harness::finish();
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc > 1 && std::wstring(argv[1]) == L"--inside") return inside();
+
+    const std::wstring from = harness::ownDirectory();
+    const std::wstring base = from + L"safe load Pr\u00fcfung \u8a66\u9a13\\";
+    const std::wstring app = base + L"app dir\\";
+    const std::wstring current = base + L"current dir\\";
+    CreateDirectoryW(base.c_str(), nullptr);
+    CreateDirectoryW(app.c_str(), nullptr);
+    CreateDirectoryW(current.c_str(), nullptr);
+    const std::wstring self = ownPath();
+    const std::wstring exe = app + self.substr(self.find_last_of(L"\\/") + 1);
+    // A real DLL, but not ntdll: it has no RtlGetNtVersionNumbers.
+    const std::wstring dll = from + L"sysfacts.dll";
+    const bool copied = CopyFileW(self.c_str(), exe.c_str(), FALSE) &&
+                        CopyFileW(dll.c_str(), (app + L"sysfacts.dll").c_str(), FALSE) &&
+                        CopyFileW(dll.c_str(), (app + L"ntdll.dll").c_str(), FALSE) &&
+                        CopyFileW(dll.c_str(), (current + L"ntdll.dll").c_str(), FALSE);
+    harness::check(copied, "the test could lay out its directories");
+    if (!copied) return harness::finish();
+
+    std::wstring commandLine = L"\"" + exe + L"\" --inside";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    std::fflush(stdout);
+    if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
+                        current.c_str(), &startup, &process)) {
+        harness::check(false, "the copied program starts");
+        return harness::finish();
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    harness::checkEqual(code, 0, "the copied program passes");
+    return harness::finish();
+}
