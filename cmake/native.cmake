@@ -18,6 +18,7 @@ include(CTest)
 include(GoogleTest)
 add_executable(sysfacts_tests
     tests/display/screen_test.cpp
+    tests/exports/failing_calls_test.cpp
     tests/exports/out_of_memory_test.cpp
     tests/exports/result_test.cpp
     tests/osinfo/osinfo_test.cpp

@@ -38,6 +38,14 @@ const std::wstring* valueOf(const OpenKey& open, const wchar_t* name) {
 
 State& state() { return current(); }
 
+std::wstring repeated(const std::wstring& source, std::size_t units) {
+    const std::wstring unit = source.empty() ? L"?" : source;
+    std::wstring text;
+    while (text.size() < units) text += unit;
+    text.resize(units);
+    return text;
+}
+
 // In place, so references that tests hold stay valid.
 void reset() {
     State& s = current();
@@ -73,6 +81,7 @@ bool rtlGetNtVersionNumbers(std::uint32_t& major, std::uint32_t& minor,
 std::uint16_t processorArchitecture() noexcept { return state().architecture; }
 
 int getSystemMetrics(int index) noexcept {
+    if (state().getSystemMetricsFails) return 0;
     switch (index) {
     case kSmServerR2: return state().serverR2;
     case kSmCxScreen: return state().screenWidth;
@@ -100,6 +109,13 @@ int getLocaleInfo(std::uint32_t locale, std::uint32_t type, wchar_t* buffer,
         return 0;
     }
     const std::wstring& country = state().country;
+    state().localeOfferUnits = capacity;
+    if (state().localeFillsBuffer) {
+        if (capacity <= 0) return 0;
+        const std::wstring fill = fake::repeated(country, static_cast<std::size_t>(capacity));
+        std::copy(fill.begin(), fill.end(), buffer);
+        return capacity;
+    }
     if (static_cast<int>(country.size()) + 1 > capacity) return 0;
     std::copy(country.begin(), country.end(), buffer);
     buffer[country.size()] = L'\0';
@@ -159,6 +175,12 @@ long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
     if (open->entry != nullptr || index >= entries.size()) return fake::kErrorNoMoreItems;
     if (open->key->enumFailsAt.count(index) != 0) return fake::kErrorNoMoreItems;
     const std::wstring& entryName = entries[index].name;
+    if (*nameLength > state().nameOfferUnits) state().nameOfferUnits = *nameLength;
+    if (state().enumFillsName) {
+        const std::wstring fill = fake::repeated(entryName, *nameLength);
+        std::copy(fill.begin(), fill.end(), name);
+        return fake::kErrorSuccess;  // *nameLength already counts every unit written
+    }
     if (entryName.size() + 1 > *nameLength) return fake::kErrorMoreData;
     std::copy(entryName.begin(), entryName.end(), name);
     name[entryName.size()] = L'\0';
@@ -171,6 +193,14 @@ long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
     const auto* open = static_cast<fake::OpenKey*>(key);
     const std::wstring* value = fake::valueOf(*open, valueName);
     if (value == nullptr) return fake::kErrorFileNotFound;
+    if (state().queryValueFails) return fake::kErrorAccessDenied;
+    state().valueOfferBytes = *dataBytes;
+    if (state().queryValueFillsBuffer) {
+        const std::wstring fill = fake::repeated(*value, *dataBytes / 2);
+        std::copy(fill.begin(), fill.end(), data);
+        *dataBytes = static_cast<std::uint32_t>(fill.size() * 2);
+        return fake::kErrorSuccess;
+    }
     // Sizes count bytes of UTF-16, whatever the host's wchar_t.
     const std::size_t offeredUnits = *dataBytes / 2;
     const std::size_t neededUnits = value->size() + 1;
@@ -203,6 +233,7 @@ int getDeviceCaps(DeviceContext dc, int index) noexcept {
         ++state().deviceCapsOnNull;
         return 0;
     }
+    if (state().deviceCapsFails) return 0;
     switch (index) {
     case kHorzSize: return state().widthMm;
     case kVertSize: return state().heightMm;

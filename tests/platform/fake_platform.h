@@ -55,6 +55,7 @@ struct State {
     std::uint32_t ntMajor = 0, ntMinor = 0, ntBuild = 0;
     std::uint16_t architecture = 0;
     int serverR2 = 0;
+    bool getSystemMetricsFails = false;  // every index answers 0, as on failure
     std::uint16_t uiLanguage = 0;
 
     // regional settings
@@ -62,6 +63,9 @@ struct State {
     bool timeZoneFails = false;
     std::wstring country;
     int countryFailures = 0;  // so many GetLocaleInfoW calls fail first
+    // GetLocaleInfoW fills the whole buffer with the country, repeated,
+    // without a NUL, and reports it all written.
+    bool localeFillsBuffer = false;
 
     // installed software
     bool wow64 = false;
@@ -70,11 +74,19 @@ struct State {
     // (view32) and with it (view64).
     std::map<std::wstring, UninstallKey> view32;
     std::map<std::wstring, UninstallKey> view64;
+    // RegEnumKeyExW succeeds but fills the whole name buffer with the entry's
+    // name, repeated, without a NUL.
+    bool enumFillsName = false;
+    bool queryValueFails = false;  // RegQueryValueExW denies every read
+    // RegQueryValueExW succeeds but fills the whole offer with the value,
+    // repeated, without a NUL.
+    bool queryValueFillsBuffer = false;
 
     // display
     int screenWidth = 0, screenHeight = 0;
     int widthMm = 0, heightMm = 0;
     bool screenDcFails = false;
+    bool deviceCapsFails = false;  // GetDeviceCaps answers 0
 
     // what the library did
     std::atomic<int> getVersionExCalls{0};
@@ -86,10 +98,19 @@ struct State {
     std::atomic<int> deviceCapsOnNull{0};
     std::vector<RegOpen> regOpens;
     std::atomic<int> regKeysHeld{0};
+    // The buffer sizes the library offered: GetLocaleInfoW's in units, the
+    // largest RegEnumKeyExW name in units, the last RegQueryValueExW in bytes.
+    std::atomic<int> localeOfferUnits{0};
+    std::atomic<std::uint32_t> nameOfferUnits{0};
+    std::atomic<std::uint32_t> valueOfferBytes{0};
 };
 
 State& state();
 // Back to a machine that reports nothing, with every counter at zero.
 void reset();
+
+// source repeated (or "?" when empty) to exactly units code units: what the
+// fill switches write.
+std::wstring repeated(const std::wstring& source, std::size_t units);
 
 }  // namespace sysfacts::fake
