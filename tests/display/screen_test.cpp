@@ -1,5 +1,6 @@
 #include "display/screen.h"
 
+#include "exports/export_calls.h"
 #include "platform/fake_platform.h"
 #include "sysfacts.h"
 
@@ -41,13 +42,6 @@ protected:
     void SetUp() override { fake::reset(); }
     void TearDown() override { EXPECT_EQ(system.screenDcsHeld.load(), 0) << "a DC was kept"; }
     fake::State& system = fake::state();
-
-    static std::wstring call(int (*exported)(wchar_t*, int) noexcept) {
-        wchar_t buffer[64] = {};
-        const int length = exported(buffer, 64);
-        EXPECT_EQ(static_cast<std::size_t>(length), std::wstring(buffer).size());
-        return buffer;
-    }
 };
 
 TEST_F(Screen, InchTextHasOneDecimal) {
@@ -56,24 +50,24 @@ TEST_F(Screen, InchTextHasOneDecimal) {
           std::tuple{0, 0, L"\"0.0\""}, std::tuple{160, 90, L"\"7.2\""}}) {
         system.widthMm = width;
         system.heightMm = height;
-        EXPECT_EQ(call(getScreenInch), text) << width << "x" << height;
+        EXPECT_EQ(callExport(getScreenInch), text) << width << "x" << height;
     }
 }
 
 TEST_F(Screen, PixelTextJoinsWidthAndHeight) {
     system.screenWidth = 800;
     system.screenHeight = 600;
-    EXPECT_EQ(call(getScreenPixel), L"\"800*600\"");
+    EXPECT_EQ(callExport(getScreenPixel), L"\"800*600\"");
     system.screenWidth = 0;
     system.screenHeight = 0;
-    EXPECT_EQ(call(getScreenPixel), L"\"0*0\"") << "a failed query is 0, and the change shows";
+    EXPECT_EQ(callExport(getScreenPixel), L"\"0*0\"") << "a failed query is 0, and the change shows";
 }
 
 TEST_F(Screen, NoDeviceContextGivesZeroWithoutCallingOnNull) {
     system.screenDcFails = true;
     system.widthMm = 344;
     system.heightMm = 194;
-    EXPECT_EQ(call(getScreenInch), L"\"0.0\"");
+    EXPECT_EQ(callExport(getScreenInch), L"\"0.0\"");
     EXPECT_EQ(system.deviceCapsOnNull.load(), 0);
 }
 
@@ -91,8 +85,8 @@ TEST_F(Screen, TextsIgnoreTheHostsGlobalLocales) {
     system.screenWidth = 12345;
     system.screenHeight = 67890;
     system.widthMm = 100000;
-    const std::wstring pixels = call(getScreenPixel);
-    const std::wstring inches = call(getScreenInch);
+    const std::wstring pixels = callExport(getScreenPixel);
+    const std::wstring inches = callExport(getScreenInch);
     std::locale::global(previous);
     std::setlocale(LC_ALL, "C");
     EXPECT_EQ(pixels, L"\"12345*67890\"");

@@ -1,13 +1,12 @@
 #include "osinfo/osinfo.h"
 
+#include "exports/export_calls.h"
 #include "platform/fake_platform.h"
 #include "sysfacts.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace sysfacts {
@@ -15,13 +14,6 @@ namespace {
 
 constexpr std::uint8_t kWorkstation = 1, kDomainController = 2, kServer = 3;
 constexpr std::uint16_t kX86 = 0, kAmd64 = 9;
-
-std::wstring callExport(int (*exported)(wchar_t*, int) noexcept) {
-    wchar_t buffer[128] = {};
-    const int length = exported(buffer, 128);
-    EXPECT_EQ(static_cast<std::size_t>(length), std::wstring(buffer).size());
-    return buffer;
-}
 
 class OsIdentity : public ::testing::Test {
 protected:
@@ -193,17 +185,7 @@ TEST_F(OsIdentity, RacingFirstCallsGatherTheSnapshotOnce) {
     runningVersion(10, 0, 19045, kWorkstation);
     system.uiLanguage = 1031;
     constexpr int kThreads = 32;
-    std::vector<std::wstring> texts(kThreads);
-    std::atomic<int> waiting{kThreads};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i) {
-        threads.emplace_back([&, i] {
-            --waiting;
-            while (waiting.load() > 0) std::this_thread::yield();
-            texts[i] = callExport(i % 2 == 0 ? osDetail : osLanguage);
-        });
-    }
-    for (auto& t : threads) t.join();
+    const std::vector<std::wstring> texts = raceFirstCalls({osDetail, osLanguage}, kThreads);
     EXPECT_EQ(system.getVersionExCalls.load(), 1);
     EXPECT_EQ(system.uiLanguageCalls.load(), 1);
     for (int i = 0; i < kThreads; ++i)

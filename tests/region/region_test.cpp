@@ -1,14 +1,13 @@
 #include "region/region.h"
 
+#include "exports/export_calls.h"
 #include "platform/fake_platform.h"
 #include "sysfacts.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cwchar>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace sysfacts {
@@ -19,12 +18,6 @@ platform::TimeZoneInfo zone(int bias, const std::wstring& standardName) {
     info.bias = bias;
     std::wcsncpy(info.standardName, standardName.c_str(), 32);
     return info;
-}
-
-std::wstring callExport(int (*exported)(wchar_t*, int) noexcept) {
-    wchar_t buffer[300] = {};
-    exported(buffer, 300);
-    return buffer;
 }
 
 struct ZoneCase {
@@ -111,17 +104,7 @@ TEST_F(Region, AFailingTimeZoneCallStartsFromZeros) {
 
 TEST_F(Region, RacingFirstCallsGatherTheRecordOnce) {
     constexpr int kThreads = 32;
-    std::vector<std::wstring> texts(kThreads);
-    std::atomic<int> waiting{kThreads};
-    std::vector<std::thread> threads;
-    for (int i = 0; i < kThreads; ++i) {
-        threads.emplace_back([&, i] {
-            --waiting;
-            while (waiting.load() > 0) std::this_thread::yield();
-            texts[i] = callExport(i % 2 == 0 ? osTimezone : osCountry);
-        });
-    }
-    for (auto& t : threads) t.join();
+    const std::vector<std::wstring> texts = raceFirstCalls({osTimezone, osCountry}, kThreads);
     EXPECT_EQ(system.timeZoneCalls.load(), 1);
     EXPECT_EQ(system.localeCalls.load(), 1);
     for (int i = 0; i < kThreads; ++i)

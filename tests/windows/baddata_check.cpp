@@ -12,23 +12,6 @@ namespace {
 
 const wchar_t* const kUninstall = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
-std::wstring readUtf8File(const wchar_t* path) {
-    std::string bytes;
-    FILE* file = _wfopen(path, L"rb");
-    if (file == nullptr) {
-        std::printf("FAIL: cannot read the expected report\n");
-        std::exit(1);
-    }
-    char chunk[4096];
-    std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
-    std::fclose(file);
-    const int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], size);
-    return text;
-}
-
 bool addEntry(const std::wstring& key, const std::wstring& displayName) {
     HKEY entry = nullptr;
     const std::wstring path = std::wstring(kUninstall) + L"\\" + key;
@@ -63,7 +46,7 @@ int wmain(int argc, wchar_t** argv) {
         std::printf("usage: baddata_check EXPECTED.txt\n");
         return 2;
     }
-    std::wstring expected = readUtf8File(argv[1]);
+    std::wstring expected = harness::readUtf8File(argv[1]);
 
     const bool locked = addLockedEntry();
     std::printf("a key with an empty DACL %s be opened here\n", locked ? "cannot" : "can still");

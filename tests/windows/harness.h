@@ -66,6 +66,25 @@ inline int finish() {
     return failures() == 0 ? 0 : 1;
 }
 
+// A UTF-8 file's text; ends the program when it cannot be read.
+inline std::wstring readUtf8File(const wchar_t* path) {
+    std::string bytes;
+    FILE* file = _wfopen(path, L"rb");
+    if (file == nullptr) {
+        std::printf("FAIL: cannot read %s\n", utf8(path).c_str());
+        std::exit(1);
+    }
+    char chunk[4096];
+    std::size_t n;
+    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
+    std::fclose(file);
+    const int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
+    std::wstring text(static_cast<std::size_t>(size), L'\0');
+    if (size > 0)
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], size);
+    return text;
+}
+
 inline std::wstring ownDirectory() {
     wchar_t path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);

@@ -14,23 +14,6 @@
 
 namespace {
 
-std::wstring readUtf8File(const wchar_t* path) {
-    std::string bytes;
-    if (FILE* file = _wfopen(path, L"rb")) {
-        char chunk[4096];
-        std::size_t n;
-        while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) bytes.append(chunk, n);
-        std::fclose(file);
-    } else {
-        std::printf("FAIL: cannot read %s\n", harness::utf8(path).c_str());
-        std::exit(1);
-    }
-    const int size = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-    std::wstring text(static_cast<std::size_t>(size), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data(), static_cast<int>(bytes.size()), &text[0], size);
-    return text;
-}
-
 // "text" with \\ and \" escapes, from the start of s; the rest after it.
 std::wstring unquote(const std::wstring& s, std::size_t& pos) {
     std::wstring out;
@@ -47,7 +30,7 @@ struct Entry {
 };
 
 void readFixture(const wchar_t* path, std::vector<Entry>& entries) {
-    const std::wstring text = readUtf8File(path);
+    const std::wstring text = harness::readUtf8File(path);
     std::size_t start = 0;
     while (start < text.size()) {
         std::size_t end = text.find(L'\n', start);
@@ -109,7 +92,7 @@ int wmain(int argc, wchar_t** argv) {
     std::vector<Entry> entries;
     for (int i = 2; i < argc; ++i) readFixture(argv[i], entries);
     const std::wstring expected = expectedReport(entries);
-    harness::checkEqual(expected, L"\"" + readUtf8File(argv[1]) + L"\"",
+    harness::checkEqual(expected, L"\"" + harness::readUtf8File(argv[1]) + L"\"",
                         "the fixtures give the hand-written report");
 
     HMODULE dll = harness::loadSysfacts();

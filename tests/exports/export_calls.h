@@ -1,0 +1,40 @@
+// Calling the exports from native tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace sysfacts {
+
+using ExportFunction = int (*)(wchar_t*, int) noexcept;
+
+// The export's text, with its returned length checked against it.
+inline std::wstring callExport(ExportFunction exported) {
+    wchar_t buffer[512] = {};
+    const int length = exported(buffer, 512);
+    EXPECT_EQ(static_cast<std::size_t>(length), std::wstring(buffer).size());
+    return buffer;
+}
+
+// Releases all threads at once; thread i calls exports[i % exports.size()].
+inline std::vector<std::wstring> raceFirstCalls(const std::vector<ExportFunction>& exports,
+                                                int threadCount) {
+    std::vector<std::wstring> texts(static_cast<std::size_t>(threadCount));
+    std::atomic<int> waiting{threadCount};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < threadCount; ++i) {
+        threads.emplace_back([&, i] {
+            --waiting;
+            while (waiting.load() > 0) std::this_thread::yield();
+            texts[i] = callExport(exports[i % exports.size()]);
+        });
+    }
+    for (auto& t : threads) t.join();
+    return texts;
+}
+
+}  // namespace sysfacts
