@@ -1,6 +1,21 @@
 # The logic built for the host against the fake platform, tested with GoogleTest.
 
 find_package(Threads REQUIRED)
+
+# Compiler and linker flags for a sanitizer build, given to every target here
+# (GoogleTest included), e.g. "-fsanitize=address,undefined -fno-sanitize-recover=all".
+set(SYSFACTS_SANITIZE "" CACHE STRING "Sanitizer flags for the native build")
+if(SYSFACTS_SANITIZE)
+    separate_arguments(sysfacts_sanitize_flags UNIX_COMMAND "${SYSFACTS_SANITIZE}")
+    add_compile_options(${sysfacts_sanitize_flags} -fno-omit-frame-pointer)
+    add_link_options(${sysfacts_sanitize_flags})
+endif()
+
+add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES} tests/platform/fake_platform.cpp)
+target_include_directories(sysfacts_logic PUBLIC src include tests)
+target_compile_options(sysfacts_logic PUBLIC -Wall -Wextra -Wpedantic)
+target_link_libraries(sysfacts_logic PUBLIC Threads::Threads)
+
 set(SYSFACTS_GOOGLETEST_DIR /usr/src/googletest CACHE PATH "GoogleTest sources (Debian's googletest)")
 if(NOT EXISTS ${SYSFACTS_GOOGLETEST_DIR}/CMakeLists.txt)
     message(FATAL_ERROR "GoogleTest sources not found in ${SYSFACTS_GOOGLETEST_DIR}: install Debian's googletest")
@@ -8,11 +23,6 @@ endif()
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
 add_subdirectory(${SYSFACTS_GOOGLETEST_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
-
-add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES} tests/platform/fake_platform.cpp)
-target_include_directories(sysfacts_logic PUBLIC src include tests)
-target_compile_options(sysfacts_logic PUBLIC -Wall -Wextra -Wpedantic)
-target_link_libraries(sysfacts_logic PUBLIC Threads::Threads)
 
 include(CTest)
 include(GoogleTest)

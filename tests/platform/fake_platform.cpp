@@ -153,8 +153,13 @@ long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
             opened = {open->key, &*found};
         }
     }
-    *result = new (std::nothrow) fake::OpenKey(opened);
-    if (*result == nullptr) return 14;  // ERROR_OUTOFMEMORY
+    // The plain operator new, which a test may replace together with delete;
+    // the nothrow form would pair a runtime's allocation with its delete.
+    try {
+        *result = new fake::OpenKey(opened);
+    } catch (const std::bad_alloc&) {
+        return 14;  // ERROR_OUTOFMEMORY
+    }
     ++state().regKeysHeld;
     return fake::kErrorSuccess;
 }
