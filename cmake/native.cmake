@@ -5,6 +5,14 @@ find_package(Threads REQUIRED)
 # Compiler and linker flags for a sanitizer build, given to every target here
 # (GoogleTest included), e.g. "-fsanitize=address,undefined -fno-sanitize-recover=all".
 set(SYSFACTS_SANITIZE "" CACHE STRING "Sanitizer flags for the native build")
+# The libFuzzer targets of tests/fuzz/ instead of the GoogleTest tests; needs clang.
+option(SYSFACTS_FUZZ "Build the fuzz targets (clang, libFuzzer)" OFF)
+if(SYSFACTS_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        message(FATAL_ERROR "SYSFACTS_FUZZ needs clang++ (libFuzzer): configure with the fuzz preset")
+    endif()
+    set(SYSFACTS_SANITIZE "-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all")
+endif()
 if(SYSFACTS_SANITIZE)
     separate_arguments(sysfacts_sanitize_flags UNIX_COMMAND "${SYSFACTS_SANITIZE}")
     add_compile_options(${sysfacts_sanitize_flags} -fno-omit-frame-pointer)
@@ -15,6 +23,11 @@ add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES} tests/platform/fake_platfo
 target_include_directories(sysfacts_logic PUBLIC src include tests)
 target_compile_options(sysfacts_logic PUBLIC -Wall -Wextra -Wpedantic)
 target_link_libraries(sysfacts_logic PUBLIC Threads::Threads)
+
+if(SYSFACTS_FUZZ)
+    include(tests/fuzz/fuzz.cmake)
+    return()
+endif()
 
 set(SYSFACTS_GOOGLETEST_DIR /usr/src/googletest CACHE PATH "GoogleTest sources (Debian's googletest)")
 if(NOT EXISTS ${SYSFACTS_GOOGLETEST_DIR}/CMakeLists.txt)

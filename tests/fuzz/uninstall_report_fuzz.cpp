@@ -1,0 +1,172 @@
+// The uninstall scan and the watched-product report over a fake registry
+// decoded from the input: names and values of any code units and length,
+// values present or absent, and the registry fake's failure switches.
+//
+// Whatever the registry holds, the report is empty or a run of items, each
+// the lowered display name of an entry without a ParentKeyName and without
+// "Microsoft", carrying a watched word, and each followed by ", "; the same
+// registry gives the same report again, and every key opened is closed.
+//
+// Input, read byte by byte (missing bytes read as 0):
+//   switches: bit 0 WOW64, 1 IsWow64Process missing, 2 RegQueryValueExW
+//             fails, 3 RegEnumKeyExW fills the name unterminated,
+//             4 RegQueryValueExW fills the offer unterminated
+//   then three keys (the uninstall key of the 32-bit view, its Wow6432Node
+//   twin, the uninstall key of the 64-bit view), each:
+//     flags: bit 0 present, 1 open fails, 2 RegQueryInfoKeyW fails,
+//            3 has a DisplayName of its own
+//     enum failures: bit i makes RegEnumKeyExW fail at index i
+//     [own display name], entry count (low 4 bits), then per entry:
+//       flags: bit 0 has ParentKeyName, 1 has DisplayName, 2 open fails
+//       name, [parent], [display name]
+//   a text: a 16-bit length (mod 1100), a pattern size (low 5 bits, plus 1),
+//   that many UTF-16 units (two bytes each), the pattern repeated to length.
+#include "platform/fake_platform.h"
+#include "software/watched_report.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace sysfacts;
+
+const std::wstring kUninstall = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const std::wstring kWow6432Node = L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+void require(bool holds) {
+    if (!holds) std::abort();
+}
+
+struct Input {
+    const std::uint8_t* data;
+    std::size_t size;
+    std::size_t at = 0;
+};
+
+std::uint8_t byte(Input& in) { return in.at < in.size ? in.data[in.at++] : 0; }
+
+std::wstring text(Input& in) {
+    const std::size_t length = static_cast<std::size_t>(byte(in) | (byte(in) << 8)) % 1100;
+    const std::size_t patternUnits = static_cast<std::size_t>(byte(in) & 31) + 1;
+    std::wstring pattern;
+    for (std::size_t i = 0; i < patternUnits; ++i)
+        pattern += static_cast<wchar_t>(byte(in) | (byte(in) << 8));
+    return length == 0 ? std::wstring() : fake::repeated(pattern, length);
+}
+
+void decodeKey(Input& in, fake::UninstallKey& key) {
+    const std::uint8_t flags = byte(in);
+    key.openFails = (flags & 2) != 0;
+    key.infoFails = (flags & 4) != 0;
+    const std::uint8_t enumFailures = byte(in);
+    for (std::uint32_t i = 0; i < 8; ++i)
+        if ((enumFailures >> i) & 1) key.enumFailsAt.insert(i);
+    if ((flags & 8) != 0) key.ownDisplayName = text(in);
+    const int entries = byte(in) & 15;
+    for (int i = 0; i < entries; ++i) {
+        const std::uint8_t entryFlags = byte(in);
+        fake::RegEntry entry;
+        entry.name = text(in);
+        if ((entryFlags & 1) != 0) entry.parentKeyName = text(in);
+        if ((entryFlags & 2) != 0) entry.displayName = text(in);
+        entry.openFails = (entryFlags & 4) != 0;
+        key.entries.push_back(std::move(entry));
+    }
+}
+
+void decodeMachine(const std::uint8_t* data, std::size_t size) {
+    fake::reset();
+    fake::State& s = fake::state();
+    Input in{data, size};
+    const std::uint8_t switches = byte(in);
+    s.wow64 = (switches & 1) != 0;
+    s.isWow64ProcessMissing = (switches & 2) != 0;
+    s.queryValueFails = (switches & 4) != 0;
+    s.enumFillsName = (switches & 8) != 0;
+    s.queryValueFillsBuffer = (switches & 16) != 0;
+    for (const auto& [view, path] : {std::pair{&s.view32, &kUninstall}, std::pair{&s.view32, &kWow6432Node},
+                                     std::pair{&s.view64, &kUninstall}}) {
+        if ((in.at < in.size ? in.data[in.at] : 0) & 1) {
+            decodeKey(in, (*view)[*path]);
+        } else {
+            fake::UninstallKey ignored;
+            decodeKey(in, ignored);  // consumes the same bytes, so a flipped bit changes one key only
+        }
+    }
+}
+
+// What a successful RegQueryValueExW hands over, up to its first NUL; none
+// when the read fails (denied, or too long for the offer, as the fake does).
+std::optional<std::wstring> handedOver(const std::optional<std::wstring>& value, const fake::State& s) {
+    if (!value || s.queryValueFails) return std::nullopt;
+    const std::size_t offerUnits = s.valueOfferBytes / 2;
+    std::wstring read = *value;
+    if (s.queryValueFillsBuffer) {
+        read = fake::repeated(*value, offerUnits);
+    } else if (value->size() + 1 > offerUnits) {
+        return std::nullopt;
+    }
+    return read.substr(0, read.find(L'\0'));
+}
+
+bool watched(const std::wstring& lowered) {
+    if (lowered.find(lowerAscii(makerWord)) != std::wstring::npos) return true;
+    for (const std::wstring& product : watchedProducts)
+        if (lowered.find(product) != std::wstring::npos) return true;
+    return false;
+}
+
+// The items the report may hold: each entry anywhere in the machine (and a
+// key's own DisplayName, reached by an empty name) that the rules admit.
+// Which entries the scan reaches is left open; what it may report is not.
+std::vector<std::wstring> admissibleItems(const fake::State& s) {
+    std::vector<std::wstring> items;
+    auto consider = [&](const std::optional<std::wstring>& parent, const std::optional<std::wstring>& display) {
+        const std::optional<std::wstring> readParent = handedOver(parent, s);
+        if (readParent && !readParent->empty()) return;
+        const std::optional<std::wstring> name = handedOver(display, s);
+        if (!name || name->empty() || name->find(L"Microsoft") != std::wstring::npos) return;
+        const std::wstring lowered = lowerAscii(*name);
+        if (watched(lowered)) items.push_back(lowered + L", ");
+    };
+    for (const auto* view : {&s.view32, &s.view64}) {
+        for (const auto& [path, key] : *view) {
+            consider(std::nullopt, key.ownDisplayName);
+            for (const fake::RegEntry& entry : key.entries) consider(entry.parentKeyName, entry.displayName);
+        }
+    }
+    return items;
+}
+
+// True when report is a concatenation of items (any order, any repeats).
+bool madeOf(const std::wstring& report, const std::vector<std::wstring>& items) {
+    std::vector<bool> reachable(report.size() + 1, false);
+    reachable[0] = true;
+    for (std::size_t at = 0; at < report.size(); ++at) {
+        if (!reachable[at]) continue;
+        for (const std::wstring& item : items)
+            if (report.compare(at, item.size(), item) == 0) reachable[at + item.size()] = true;
+    }
+    return reachable[report.size()];
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    decodeMachine(data, size);
+    const std::wstring report = buildWatchedReport();
+    const fake::State& s = fake::state();
+    require(s.regKeysHeld.load() == 0);
+    for (wchar_t unit : report) require(unit < L'A' || unit > L'Z');
+    require(madeOf(report, admissibleItems(s)));
+
+    decodeMachine(data, size);
+    require(buildWatchedReport() == report);
+    require(fake::state().regKeysHeld.load() == 0);
+    return 0;
+}
