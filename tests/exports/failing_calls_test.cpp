@@ -2,6 +2,7 @@
 // once, or filling its buffer without a terminator: each export still
 // answers a quoted text within the caller's buffer, releases what it opened,
 // and the fact degrades to its empty or zero form.
+#include "exports/export_calls.h"
 #include "exports/result.h"
 #include "platform/fake_platform.h"
 #include "software/registry_fixture.h"
@@ -195,12 +196,10 @@ const FailureCase kCases[] = {
      }},
 };
 
-using Export = int (*)(wchar_t*, int) noexcept;
-
 // Calls exported into a sentinel-filled buffer longer than the capacity it
 // offers, so a write past the capacity shows; then one unit too short, which
 // must get a lone NUL; then for the length alone. Returns the text unquoted.
-std::wstring answer(Export exported, const char* name) {
+std::wstring answer(ExportFunction exported, const char* name) {
     SCOPED_TRACE(name);
     constexpr int kCapacity = 2048;
     constexpr wchar_t kSentinel = 0x2A2A;
