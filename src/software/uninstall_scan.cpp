@@ -39,13 +39,14 @@ void scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet&
     wchar_t value[kBufferUnits];
     for (std::uint32_t index = 0; index < subKeys; ++index) {
         std::fill(std::begin(name), std::end(name), L'\0');
-        // Offered one unit short, so the last unit keeps its NUL even when
-        // the call fills the whole offer without one (key names have at most
-        // 255 characters, far below the offer).
-        std::uint32_t nameLength = kBufferUnits - 1;
+        std::uint32_t nameLength = kBufferUnits;
         // A sub-key deleted meanwhile fails here; its empty name would
         // re-open the uninstall key itself.
         if (platform::regEnumKeyEx(uninstall.get(), index, name, &nameLength) != 0) continue;
+        // Key names have at most 255 characters; a name that fills the whole
+        // buffer without a NUL is no key name, and opening it would read on
+        // past the buffer.
+        if (name[kBufferUnits - 1] != L'\0') continue;
         platform::UniqueKey entry;
         if (platform::regOpenKeyEx(uninstall.get(), name, platform::kKeyRead, entry.receive()) != 0)
             continue;
