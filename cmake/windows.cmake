@@ -29,6 +29,11 @@ endfunction()
 
 sysfacts_program(sysfacts-probe tools/probe/probe.cpp)
 
+# The public header compiles as C too.
+add_library(sysfacts-header-c OBJECT tests/windows/header_check.c)
+target_include_directories(sysfacts-header-c PRIVATE include)
+target_compile_options(sysfacts-header-c PRIVATE -std=c99 -Wall -Wextra -Wpedantic -Werror)
+
 include(CTest)
 if(BUILD_TESTING)
     include(tests/windows/tests.cmake)

@@ -31,7 +31,22 @@ bool contains(const std::wstring& text, const std::wstring& part) {
     return text.find(part) != std::wstring::npos;
 }
 
+// Names the module where a crash happened, so a failure says where.
+LONG WINAPI reportCrash(EXCEPTION_POINTERS* info) {
+    if (info->ExceptionRecord->ExceptionCode != EXCEPTION_ACCESS_VIOLATION) return EXCEPTION_CONTINUE_SEARCH;
+    HMODULE module = nullptr;
+    wchar_t name[MAX_PATH] = L"?";
+    GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                       static_cast<LPCWSTR>(info->ExceptionRecord->ExceptionAddress), &module);
+    if (module != nullptr) GetModuleFileNameW(module, name, MAX_PATH);
+    std::printf("FAIL: access violation at %p in %s\n", info->ExceptionRecord->ExceptionAddress,
+                harness::utf8(name).c_str());
+    std::fflush(stdout);
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
 int inside() {
+    AddVectoredExceptionHandler(1, reportCrash);
     HMODULE dll = harness::loadSysfacts();
     std::wstring detail;
     for (const auto& e : harness::kExports) {
