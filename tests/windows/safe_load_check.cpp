@@ -81,7 +81,9 @@ int wmain(int argc, wchar_t** argv) {
     if (argc > 1 && std::wstring(argv[1]) == L"--inside") return inside();
 
     const std::wstring from = harness::ownDirectory();
-    const std::wstring base = from + L"safe load Pr\u00fcfung \u8a66\u9a13\\";
+    // One layout per run: runs in other prefixes share this directory.
+    const std::wstring base =
+        from + L"safe load Pr\u00fcfung \u8a66\u9a13 " + std::to_wstring(GetCurrentProcessId()) + L"\\";
     const std::wstring app = base + L"app dir\\";
     const std::wstring current = base + L"current dir\\";
     CreateDirectoryW(base.c_str(), nullptr);
@@ -114,5 +116,8 @@ int wmain(int argc, wchar_t** argv) {
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     harness::checkEqual(code, 0, "the copied program passes");
+    for (const std::wstring& file : {exe, app + L"sysfacts.dll", app + L"ntdll.dll", current + L"ntdll.dll"})
+        DeleteFileW(file.c_str());
+    for (const std::wstring& dir : {app, current, base}) RemoveDirectoryW(dir.c_str());
     return harness::finish();
 }

@@ -11,7 +11,12 @@ function(sysfacts_wine_prefix name arch)
         COMMAND ${SYSFACTS_WINE_PREFIX_TOOL} start ${SYSFACTS_PREFIXES}/${name} ${arch} ${ARGN})
     add_test(NAME wine-prefix-${name}-stop
         COMMAND ${SYSFACTS_WINE_PREFIX_TOOL} stop ${SYSFACTS_PREFIXES}/${name})
+    # A new prefix's first use of the screen and GDI sets up Wine's display
+    # and font caches; done once here, not by many tests at the same time.
+    add_test(NAME wine-prefix-${name}-warm COMMAND quiet-check --without-library)
     set_tests_properties(wine-prefix-${name}-start PROPERTIES FIXTURES_SETUP wine-${name})
+    set_tests_properties(wine-prefix-${name}-warm PROPERTIES FIXTURES_SETUP wine-${name}
+        DEPENDS wine-prefix-${name}-start ENVIRONMENT "WINEPREFIX=${SYSFACTS_PREFIXES}/${name}")
     set_tests_properties(wine-prefix-${name}-stop PROPERTIES FIXTURES_CLEANUP wine-${name})
 endfunction()
 
@@ -78,7 +83,8 @@ foreach(prefix win64 win32)
     # Writes to the registry itself, so nothing else compares it meanwhile.
     set_tests_properties(software-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
     add_test(NAME registry-unchanged-${prefix}
-        COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/registry-unchanged $<TARGET_FILE:sysfacts-probe>)
+        COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/registry-unchanged $<TARGET_FILE:quiet-check>
+                $<TARGET_FILE:sysfacts-probe>)
     set_tests_properties(registry-unchanged-${prefix} PROPERTIES
         FIXTURES_REQUIRED wine-${prefix} RESOURCE_LOCK registry-${prefix}
         ENVIRONMENT "WINEPREFIX=${SYSFACTS_PREFIXES}/${prefix}" FAIL_REGULAR_EXPRESSION "FAIL:")
@@ -94,15 +100,18 @@ foreach(zone "Asia/Shanghai|GMT+08:00" "America/New_York|GMT-05:00" "Asia/Kolkat
     string(REPLACE "/" "-" name "${tz}")
     sysfacts_wine_test(region-${name} win64 region-check ${offset} ENV TZ=${tz})
 endforeach()
+# Wine rewrites the prefix's font substitutes (HKLM) for each new locale a
+# process brings, so the locale runs have a prefix of their own.
+sysfacts_wine_prefix(locales win64)
 foreach(locale "en_US|United States" "de_DE|Germany" "ja_JP|Japan" "pt_BR|Brazil")
     string(REPLACE "|" ";" locale "${locale}")
     list(GET locale 0 code)
     list(GET locale 1 country)
-    sysfacts_wine_test(region-${code} win64 region-check GMT ${country}
+    sysfacts_wine_test(region-${code} locales region-check GMT ${country}
         ENV LC_ALL=${code}.UTF-8 TZ=Pacific/Chatham)
+    set_tests_properties(region-${code} PROPERTIES RESOURCE_LOCK wine-locales)
 endforeach()
-sysfacts_wine_test(region-32 win32 region-check GMT+05:30 "United States"
-    ENV TZ=Asia/Kolkata LC_ALL=en_US.UTF-8)
+sysfacts_wine_test(region-32 win32 region-check GMT+05:30 "United States" ENV TZ=Asia/Kolkata)
 
 # Headless Wine has a 1024*768 screen; a prefix on an Xvfb screen of its
 # own shows a second size.
