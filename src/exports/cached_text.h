@@ -36,13 +36,15 @@ struct CachedText {
     std::wstring text;
 };
 
-// The body of a cached export: computes quoted(value()) on the first
-// successful call and copies the stored text out. When composing fails (out
-// of memory), copies out the empty quoted text and keeps nothing.
-template <typename Value>
-int copyCachedText(CachedText& cache, Value&& value, wchar_t* buffer, int capacity) noexcept {
+// The body of a cached export: each Value has a process-wide text of its
+// own, quoted(Value()) computed on the first successful call, and copies it
+// out. When composing fails (out of memory), copies out the empty quoted
+// text and keeps nothing.
+template <std::wstring (*Value)()>
+int copyCachedText(wchar_t* buffer, int capacity) noexcept {
+    static CachedText cache;
     try {
-        callOnce(cache.once, [&] { cache.text = quoted(value()); });
+        callOnce(cache.once, [] { cache.text = quoted(Value()); });
     } catch (...) {
         return copyResult(L"\"\"", buffer, capacity);
     }

@@ -86,11 +86,9 @@ SystemSnapshot takeSystemSnapshot() {
 }  // namespace sysfacts
 
 int __cdecl osDetail(wchar_t* buffer, int capacity) noexcept {
-    static sysfacts::CachedText cache;
-    return sysfacts::copyCachedText(cache, sysfacts::osDetailValue, buffer, capacity);
+    return sysfacts::copyCachedText<sysfacts::osDetailValue>(buffer, capacity);
 }
 
 int __cdecl osLanguage(wchar_t* buffer, int capacity) noexcept {
-    static sysfacts::CachedText cache;
-    return sysfacts::copyCachedText(cache, sysfacts::osLanguageValue, buffer, capacity);
+    return sysfacts::copyCachedText<sysfacts::osLanguageValue>(buffer, capacity);
 }

@@ -59,11 +59,9 @@ RegionSnapshot takeRegionSnapshot() {
 }  // namespace sysfacts
 
 int __cdecl osCountry(wchar_t* buffer, int capacity) noexcept {
-    static sysfacts::CachedText cache;
-    return sysfacts::copyCachedText(cache, sysfacts::osCountryValue, buffer, capacity);
+    return sysfacts::copyCachedText<sysfacts::osCountryValue>(buffer, capacity);
 }
 
 int __cdecl osTimezone(wchar_t* buffer, int capacity) noexcept {
-    static sysfacts::CachedText cache;
-    return sysfacts::copyCachedText(cache, sysfacts::osTimezoneValue, buffer, capacity);
+    return sysfacts::copyCachedText<sysfacts::osTimezoneValue>(buffer, capacity);
 }

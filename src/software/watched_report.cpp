@@ -48,6 +48,5 @@ std::wstring buildWatchedReport() {
 }  // namespace sysfacts
 
 int __cdecl getInstallSoft(wchar_t* buffer, int capacity) noexcept {
-    static sysfacts::CachedText cache;
-    return sysfacts::copyCachedText(cache, sysfacts::buildWatchedReport, buffer, capacity);
+    return sysfacts::copyCachedText<sysfacts::buildWatchedReport>(buffer, capacity);
 }
