@@ -12,22 +12,10 @@ namespace {
 
 const wchar_t* const kUninstall = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
-bool addEntry(const std::wstring& key, const std::wstring& displayName) {
-    HKEY entry = nullptr;
-    const std::wstring path = std::wstring(kUninstall) + L"\\" + key;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &entry,
-                        nullptr) != ERROR_SUCCESS)
-        return false;
-    RegSetValueExW(entry, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(displayName.c_str()),
-                   static_cast<DWORD>((displayName.size() + 1) * sizeof(wchar_t)));
-    RegCloseKey(entry);
-    return true;
-}
-
 // An entry whose key denies every access; true when opening it now fails.
 bool addLockedEntry() {
     const std::wstring path = std::wstring(kUninstall) + L"\\sysfacts-locked";
-    addEntry(L"sysfacts-locked", L"Tovrel Locked Away");
+    harness::addUninstallEntry(L"sysfacts-locked", L"Tovrel Locked Away");
     ACL empty;
     InitializeAcl(&empty, sizeof(empty), ACL_REVISION);
     SetNamedSecurityInfoW(const_cast<wchar_t*>((L"MACHINE\\" + path).c_str()), SE_REGISTRY_KEY,
@@ -50,7 +38,7 @@ int wmain(int argc, wchar_t** argv) {
 
     const bool locked = addLockedEntry();
     std::printf("a key with an empty DACL %s be opened here\n", locked ? "cannot" : "can still");
-    // Sorts after the rest: "t" of "Tovrel" is above "L" of "Long".
+    // "Tovrel Locked" sorts just before "Tovrel Long" ("c" is below "n").
     if (!locked) expected.replace(expected.find(L"tovrel long key, "), 0, L"tovrel locked away, ");
 
     // 10,000 entries; one in a thousand carries the maker's word.
@@ -60,7 +48,7 @@ int wmain(int argc, wchar_t** argv) {
         swprintf(name, 64, watched ? L"zz Tovrel Bulk %05d" : L"zz Bulk %05d", i);
         wchar_t key[64];
         swprintf(key, 64, L"sysfacts-bulk-%05d", i);
-        if (!addEntry(key, name)) {
+        if (!harness::addUninstallEntry(key, name)) {
             harness::check(false, "the test could add its entries");
             return harness::finish();
         }
@@ -68,7 +56,7 @@ int wmain(int argc, wchar_t** argv) {
     }
 
     HMODULE dll = harness::loadSysfacts();
-    harness::Export call = harness::exportByName(dll, "getInstallSoft");
+    harness::Export call = harness::resolveExport(dll, "getInstallSoft");
     harness::checkEqual(harness::callText(call), L"\"" + expected + L"\"",
                         "getInstallSoft over bad and many entries");
     FreeLibrary(dll);

@@ -26,12 +26,8 @@ int wmain(int argc, wchar_t** argv) {
     std::printf("screen %s, %d x %d mm\n", harness::utf8(pixels).c_str(), widthMm, heightMm);
 
     HMODULE dll = harness::loadSysfacts();
-    harness::Export pixel = harness::exportByName(dll, "getScreenPixel");
-    harness::Export inch = harness::exportByName(dll, "getScreenInch");
-    harness::check(pixel != nullptr && pixel == harness::exportByOrdinal(dll, 3),
-                   "getScreenPixel is ordinal 3");
-    harness::check(inch != nullptr && inch == harness::exportByOrdinal(dll, 2),
-                   "getScreenInch is ordinal 2");
+    harness::Export pixel = harness::resolveExport(dll, "getScreenPixel");
+    harness::Export inch = harness::resolveExport(dll, "getScreenInch");
     if (pixel == nullptr || inch == nullptr) return harness::finish();
 
     harness::checkEqual(harness::callText(pixel), L"\"" + pixels + L"\"", "getScreenPixel");

@@ -110,6 +110,31 @@ inline Export exportByOrdinal(HMODULE dll, WORD ordinal) {
         reinterpret_cast<void*>(GetProcAddress(dll, MAKEINTRESOURCEA(ordinal))));
 }
 
+// The export by name, checked to be the same function as its ordinal; null
+// when it is missing.
+inline Export resolveExport(HMODULE dll, const char* name) {
+    const Export byName = exportByName(dll, name);
+    for (const auto& e : kExports) {
+        if (std::string(e.name) != name) continue;
+        check(byName != nullptr, "the export is found by name");
+        check(byName == exportByOrdinal(dll, e.ordinal), "the export's ordinal leads to the same function");
+    }
+    return byName;
+}
+
+// Adds HKLM\...\Uninstall\key with a DisplayName, in this process's view.
+inline bool addUninstallEntry(const std::wstring& key, const std::wstring& displayName) {
+    const std::wstring path = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\" + key;
+    HKEY entry = nullptr;
+    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &entry,
+                        nullptr) != ERROR_SUCCESS)
+        return false;
+    RegSetValueExW(entry, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(displayName.c_str()),
+                   static_cast<DWORD>((displayName.size() + 1) * sizeof(wchar_t)));
+    RegCloseKey(entry);
+    return true;
+}
+
 // The export's whole text, asked for with a buffer of the right size.
 inline std::wstring callText(Export call) {
     const int length = call(nullptr, 0);

@@ -43,15 +43,8 @@ int wmain(int argc, wchar_t** argv) {
     }
 
     HMODULE dll = harness::loadSysfacts();
-    for (const auto& e : harness::kExports) {
-        if (std::string(e.name) != "osDetail" && std::string(e.name) != "osLanguage") continue;
-        harness::Export byName = harness::exportByName(dll, e.name);
-        harness::check(byName != nullptr, "the export is found by name");
-        harness::check(byName == harness::exportByOrdinal(dll, e.ordinal),
-                       "the export's ordinal leads to the same function");
-    }
-    harness::Export detail = harness::exportByName(dll, "osDetail");
-    harness::Export language = harness::exportByName(dll, "osLanguage");
+    harness::Export detail = harness::resolveExport(dll, "osDetail");
+    harness::Export language = harness::resolveExport(dll, "osLanguage");
     if (detail == nullptr || language == nullptr) return harness::finish();
 
     const std::wstring expectedDetail = L"\"" + expectedName + L" (" + version + L")\"";

@@ -96,22 +96,15 @@ int wmain(int argc, wchar_t** argv) {
                         "the fixtures give the hand-written report");
 
     HMODULE dll = harness::loadSysfacts();
-    harness::Export call = harness::exportByName(dll, "getInstallSoft");
-    harness::check(call != nullptr && call == harness::exportByOrdinal(dll, 1),
-                   "getInstallSoft is ordinal 1");
+    harness::Export call = harness::resolveExport(dll, "getInstallSoft");
     if (call == nullptr) return harness::finish();
     const std::wstring first = harness::callText(call);
     harness::checkEqual(first, expected, "getInstallSoft reports the watched fixtures");
     harness::checkBufferConvention(call, first);
 
     // A program installed after the first call does not show in this process.
-    const wchar_t* added = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\sysfacts-added";
-    HKEY key = nullptr;
-    if (RegCreateKeyExW(HKEY_LOCAL_MACHINE, added, 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr) ==
-        ERROR_SUCCESS) {
-        const wchar_t name[] = L"AnyTrans Added Later";
-        RegSetValueExW(key, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(name), sizeof name);
-        RegCloseKey(key);
+    const wchar_t* name = L"AnyTrans Added Later";
+    if (harness::addUninstallEntry(L"sysfacts-added", name)) {
         harness::checkEqual(harness::callText(call), first, "the report is kept after an install");
         // A fresh load of the library reads the registry anew.
         FreeLibrary(dll);
@@ -119,7 +112,8 @@ int wmain(int argc, wchar_t** argv) {
         entries.push_back({std::nullopt, std::wstring(name)});
         harness::checkEqual(harness::callText(harness::exportByName(dll, "getInstallSoft")),
                             expectedReport(entries), "a reload shows the new install");
-        RegDeleteKeyW(HKEY_LOCAL_MACHINE, added);
+        RegDeleteKeyW(HKEY_LOCAL_MACHINE,
+                      L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\sysfacts-added");
     } else {
         harness::check(false, "the test could add an uninstall entry");
     }
