@@ -29,6 +29,12 @@ endfunction()
 
 sysfacts_program(sysfacts-probe tools/probe/probe.cpp)
 
+# scripts/bench's programs and DLLs, in a build of their own (bench-win32).
+option(SYSFACTS_BENCH "Build the benchmarks" OFF)
+if(SYSFACTS_BENCH)
+    include(bench/windows.cmake)
+endif()
+
 # The public header compiles as C too.
 add_library(sysfacts-header-c OBJECT tests/windows/header_check.c)
 target_include_directories(sysfacts-header-c PRIVATE include)

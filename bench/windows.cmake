@@ -1,0 +1,37 @@
+# The Windows side of scripts/bench: the benchmark programs, the empty DLL
+# they measure loads against and a copy of sysfacts.dll linked with a map.
+# Both DLLs take sysfacts.dll's own compile and link settings.
+
+set(SYSFACTS_BENCH_DIR ${CMAKE_CURRENT_LIST_DIR})
+
+function(sysfacts_bench_dll_like target)
+    foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES LINK_OPTIONS)
+        get_target_property(value sysfacts ${property})
+        if(value)
+            set_property(TARGET ${target} PROPERTY ${property} ${value})
+        endif()
+    endforeach()
+endfunction()
+
+# Same file name as the library, in a directory of its own.
+add_library(sysfacts-empty SHARED ${SYSFACTS_BENCH_DIR}/windows/empty_dll.cpp src/exports/sysfacts.def)
+sysfacts_bench_dll_like(sysfacts-empty)
+set_target_properties(sysfacts-empty PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/empty ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/empty)
+
+get_target_property(sysfacts_sources sysfacts SOURCES)
+add_library(sysfacts-mapped SHARED ${sysfacts_sources})
+sysfacts_bench_dll_like(sysfacts-mapped)
+target_link_options(sysfacts-mapped PRIVATE -Wl,-Map=${CMAKE_BINARY_DIR}/mapped/sysfacts.map)
+set_target_properties(sysfacts-mapped PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/mapped ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/mapped)
+
+foreach(program fixture survey cached display load)
+    add_executable(bench-${program} ${SYSFACTS_BENCH_DIR}/windows/${program}.cpp)
+    target_compile_definitions(bench-${program} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600
+        UNICODE _UNICODE)
+    target_compile_options(bench-${program} PRIVATE ${SYSFACTS_WARNINGS} -O2)
+    target_link_options(bench-${program} PRIVATE ${SYSFACTS_STATIC_LINK} -municode)
+    add_dependencies(bench-${program} sysfacts sysfacts-empty)
+endforeach()
+target_link_libraries(bench-display PRIVATE gdi32 user32)

@@ -1,0 +1,32 @@
+// The load benchmark's floor: a DLL with sysfacts.dll's seven exports that
+// copy constant texts, built by the same compiler with the same flags.
+#include <cstring>
+
+namespace {
+
+int copyText(const wchar_t* text, int length, wchar_t* buffer, int capacity) {
+    if (buffer == nullptr || capacity < 1) return length;
+    if (capacity < length + 1) {
+        buffer[0] = L'\0';
+        return length;
+    }
+    std::memcpy(buffer, text, (static_cast<std::size_t>(length) + 1) * sizeof(wchar_t));
+    return length;
+}
+
+template <std::size_t N>
+int copyConstant(const wchar_t (&text)[N], wchar_t* buffer, int capacity) {
+    return copyText(text, static_cast<int>(N - 1), buffer, capacity);
+}
+
+}  // namespace
+
+extern "C" {
+int __cdecl getInstallSoft(wchar_t* b, int c) { return copyConstant(L"\"\"", b, c); }
+int __cdecl getScreenInch(wchar_t* b, int c) { return copyConstant(L"\"15.5\"", b, c); }
+int __cdecl getScreenPixel(wchar_t* b, int c) { return copyConstant(L"\"1024*768\"", b, c); }
+int __cdecl osCountry(wchar_t* b, int c) { return copyConstant(L"\"United States\"", b, c); }
+int __cdecl osDetail(wchar_t* b, int c) { return copyConstant(L"\"Microsoft Windows 7 (6.1.7601)\"", b, c); }
+int __cdecl osLanguage(wchar_t* b, int c) { return copyConstant(L"\"1033\"", b, c); }
+int __cdecl osTimezone(wchar_t* b, int c) { return copyConstant(L"\"GMT-00:00(Greenwich Standard Time)\"", b, c); }
+}

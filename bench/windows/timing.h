@@ -1,0 +1,96 @@
+// Shared by the Windows benchmark programs: the performance counter, the
+// median, loading the DLLs under test and a floor that copies a text the
+// way an export's convention asks.
+#pragma once
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+using Export = int(__cdecl*)(wchar_t*, int);
+
+constexpr const char* kExportNames[] = {"getInstallSoft", "getScreenInch", "getScreenPixel", "osCountry",
+                                        "osDetail",       "osLanguage",    "osTimezone"};
+
+inline long long ticks() {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+inline double ticksToNs(long long t) {
+    static const double perTick = [] {
+        LARGE_INTEGER frequency;
+        QueryPerformanceFrequency(&frequency);
+        return 1e9 / static_cast<double>(frequency.QuadPart);
+    }();
+    return static_cast<double>(t) * perTick;
+}
+
+inline double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+inline std::wstring ownDirectory() {
+    wchar_t path[MAX_PATH] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring dir(path, length);
+    return dir.substr(0, dir.find_last_of(L"\\/") + 1);
+}
+
+// A DLL beside the program, by full path; ends the program when it is missing.
+inline HMODULE load(const std::wstring& path) {
+    HMODULE dll = LoadLibraryW(path.c_str());
+    if (dll == nullptr) {
+        std::fprintf(stderr, "bench: cannot load %ls (error %lu)\n", path.c_str(), GetLastError());
+        std::exit(2);
+    }
+    return dll;
+}
+
+inline Export exportOf(HMODULE dll, const char* name) {
+    FARPROC address = GetProcAddress(dll, name);
+    if (address == nullptr) {
+        std::fprintf(stderr, "bench: export %s missing\n", name);
+        std::exit(2);
+    }
+    Export function;
+    std::memcpy(&function, &address, sizeof function);
+    return function;
+}
+
+// The text a floor copies: what the export under test answered.
+struct FloorText {
+    wchar_t units[4096];
+    int length;
+};
+inline FloorText floorText;
+
+// The least any export can do: the buffer convention over a static text.
+// Out of line and called through a pointer, as an export is.
+__attribute__((noinline)) inline int __cdecl floorExport(wchar_t* buffer, int capacity) {
+    const FloorText& text = floorText;
+    if (buffer == nullptr || capacity < 1) return text.length;
+    if (capacity < text.length + 1) {
+        buffer[0] = L'\0';
+        return text.length;
+    }
+    std::memcpy(buffer, text.units, (static_cast<std::size_t>(text.length) + 1) * sizeof(wchar_t));
+    return text.length;
+}
+
+// Keeps the optimiser from dropping a result.
+inline volatile int sink;
+inline void keep(int value) { sink = value; }
+
+}  // namespace bench
