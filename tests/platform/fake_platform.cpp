@@ -4,6 +4,7 @@
 #include <cwchar>
 #include <new>
 #include <mutex>
+#include <unordered_map>
 
 namespace sysfacts::fake {
 namespace {
@@ -34,6 +35,36 @@ const std::wstring* valueOf(const OpenKey& open, const wchar_t* name) {
     return value != nullptr && value->has_value() ? &**value : nullptr;
 }
 
+// Sub-keys of a large uninstall key by name, so that a survey over
+// 100,000 entries measures the library and not a linear search of the fake.
+// Rebuilt when the entries move or change in number; a hit is checked
+// against the entry, and a miss falls back to the search, so the answers
+// are the search's.
+struct EntryIndex {
+    const RegEntry* data = nullptr;
+    std::size_t size = 0;
+    std::unordered_map<std::wstring, std::size_t> byName;
+};
+std::map<const UninstallKey*, EntryIndex> entryIndexes;  // guarded by registryMutex
+
+const RegEntry* findEntry(const UninstallKey& key, const wchar_t* name) {
+    const auto& entries = key.entries;
+    if (entries.size() > 64) {
+        EntryIndex& index = entryIndexes[&key];
+        if (index.data != entries.data() || index.size != entries.size()) {
+            index.data = entries.data();
+            index.size = entries.size();
+            index.byName.clear();
+            for (std::size_t i = 0; i < entries.size(); ++i) index.byName.emplace(entries[i].name, i);
+        }
+        auto hit = index.byName.find(name);
+        if (hit != index.byName.end() && entries[hit->second].name == name) return &entries[hit->second];
+    }
+    auto found = std::find_if(entries.begin(), entries.end(),
+                              [&](const RegEntry& e) { return e.name == name; });
+    return found == entries.end() ? nullptr : &*found;
+}
+
 }  // namespace
 
 State& state() { return current(); }
@@ -51,6 +82,7 @@ void reset() {
     State& s = current();
     s.~State();
     new (&s) State();
+    entryIndexes.clear();
 }
 
 }  // namespace sysfacts::fake
@@ -145,12 +177,10 @@ long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
             opened = *open;  // Windows opens the key itself again
         } else {
             if (open->entry != nullptr) return fake::kErrorFileNotFound;
-            const auto& entries = open->key->entries;
-            auto found = std::find_if(entries.begin(), entries.end(),
-                                      [&](const fake::RegEntry& e) { return e.name == subKey; });
-            if (found == entries.end()) return fake::kErrorFileNotFound;
+            const fake::RegEntry* found = fake::findEntry(*open->key, subKey);
+            if (found == nullptr) return fake::kErrorFileNotFound;
             if (found->openFails) return fake::kErrorAccessDenied;
-            opened = {open->key, &*found};
+            opened = {open->key, found};
         }
     }
     // The plain operator new, which a test may replace together with delete;
