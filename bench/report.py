@@ -1,0 +1,236 @@
+#!/usr/bin/env python3
+"""Turns the raw output of scripts/bench into one table of ratios and
+build/bench/results.json.
+
+    report.py BENCH_DIR WIN32_BUILD_DIR
+
+Every row is a ratio of ours against its floor. Each fresh process gives
+one sample (a ratio measured inside it, side by side and interleaved with
+its floor); a row shows the samples' median and their spread, the
+interquartile range (75th minus 25th percentile)."""
+
+import json
+import math
+import os
+import re
+import sys
+from collections import defaultdict
+
+bench_dir, build_dir = sys.argv[1], sys.argv[2]
+raw_dir = os.path.join(bench_dir, "raw")
+
+
+def quantile(values, q):
+    values = sorted(values)
+    if not values:
+        return float("nan")
+    position = (len(values) - 1) * q
+    low = math.floor(position)
+    high = min(low + 1, len(values) - 1)
+    return values[low] + (values[high] - values[low]) * (position - low)
+
+
+def median(values):
+    return quantile(values, 0.5)
+
+
+def spread(values):
+    return quantile(values, 0.75) - quantile(values, 0.25)
+
+
+def raw_files(prefix):
+    return sorted(f for f in os.listdir(raw_dir) if f.startswith(prefix + "-"))
+
+
+def read_lines(name):
+    with open(os.path.join(raw_dir, name)) as f:
+        return [line.split() for line in f if line.strip()]
+
+
+rows = []  # name, ratio, spread, goal, samples, detail
+
+
+def add_row(name, samples, goal, detail, kind="ratio"):
+    rows.append({"name": name, "ratio": median(samples), "spread": spread(samples),
+                 "goal": goal, "samples": len(samples), "values": samples, "detail": detail})
+
+
+# ---- survey: pairs of fresh processes, ours and floor ----------------------
+ours_ns, floor_ns, pair_ratios, lengths = [], [], [], set()
+for f in raw_files("survey"):
+    lines = {words[0]: words for words in read_lines(f)}
+    if "ours" not in lines or "floor" not in lines:
+        sys.exit("report: %s lacks a run of ours or of the floor" % f)
+    o, fl = float(lines["ours"][1]), float(lines["floor"][1])
+    lengths.add(lines["ours"][3])
+    ours_ns.append(o)
+    floor_ns.append(fl)
+    pair_ratios.append(o / fl)
+if pair_ratios:
+    add_row("survey", pair_ratios, 1.05,
+            "first getInstallSoft %.0f ms, floor %.0f ms, %d fresh processes each, report of %s units"
+            % (median(ours_ns) / 1e6, median(floor_ns) / 1e6, len(pair_ratios), "/".join(sorted(lengths))))
+
+# ---- per-process rows: cached, display, load -------------------------------
+def per_process(prefix):
+    """{row name: [(ours, floor, ratio) per process]}"""
+    result = defaultdict(list)
+    for f in raw_files(prefix):
+        for words in read_lines(f):
+            # NAME ours X floor Y ratio R
+            result[words[0]].append((float(words[2]), float(words[4]), float(words[6])))
+    return result
+
+
+cached = {}
+for threads in (1, 2, 4, 8):
+    cached[threads] = per_process("cached%d" % threads)
+for export in ("osDetail", "osLanguage", "osCountry", "osTimezone", "getInstallSoft"):
+    for threads in (1, 2, 4, 8):
+        samples = cached[threads].get(export, [])
+        if not samples:
+            continue
+        add_row("cached-%s-%dt" % (export, threads), [s[2] for s in samples],
+                1.2 if threads == 1 else None,
+                "%.2f ns per call, floor %.2f ns, %d threads" %
+                (median([s[0] for s in samples]), median([s[1] for s in samples]), threads))
+    one, eight = cached[1].get(export), cached[8].get(export)
+    if one and eight:
+        # Flat with threads: ours per call on 8 threads against ours on 1,
+        # over the floor's own change.
+        add_row("cached-%s-flat" % export,
+                [(o8[0] / o1[0]) / (o8[1] / o1[1]) for o1, o8 in zip(one, eight)], None,
+                "ns per call on 8 threads over 1, relative to the floor's own growth")
+
+for name, samples in per_process("display").items():
+    add_row("display-%s" % name, [s[2] for s in samples], 1.05,
+            "%.1f us per call, bare calls %.1f us" %
+            (median([s[0] for s in samples]) / 1e3, median([s[1] for s in samples]) / 1e3))
+
+for name, samples in per_process("load").items():
+    add_row("load-%s" % name, [s[2] for s in samples], 1.2 if name == "all-seven" else None,
+            "LoadLibraryW+FreeLibrary%s %.0f us, empty DLL %.0f us" %
+            (" with every export once" if name == "all-seven" else "",
+             median([s[0] for s in samples]) / 1e3, median([s[1] for s in samples]) / 1e3))
+
+# ---- size: the image and, from the map, its largest contributors -----------
+image = os.path.join(build_dir, "sysfacts.dll")
+empty = os.path.join(build_dir, "empty", "sysfacts.dll")
+mapped = os.path.join(build_dir, "mapped", "sysfacts.dll")
+size = {"bytes": os.path.getsize(image), "limit": 300000, "goal": 150000,
+        "empty_dll_bytes": os.path.getsize(empty), "mapped_copy_bytes": os.path.getsize(mapped)}
+
+contributors = defaultdict(int)
+archives = defaultdict(int)
+in_image = False
+section = None
+pending = None
+input_line = re.compile(r"^ (\S+)?\s+0x([0-9a-fA-F]+)\s+0x([0-9a-fA-F]+)\s+(\S.*)$")
+with open(os.path.join(build_dir, "mapped", "sysfacts.map")) as f:
+    for line in f:
+        line = line.rstrip("\n")
+        if line.startswith("Linker script and memory map"):
+            in_image = True
+            continue
+        if not in_image:
+            continue
+        header = re.match(r"^(\.\S+|/DISCARD/)", line)
+        if header:
+            section = header.group(1)
+            continue
+        if section is None or section == "/DISCARD/" or section == ".bss" or \
+                re.match(r"^\.(z?debug|stab)", section):
+            continue
+        if re.match(r"^ \S+$", line) and not line.startswith(" *"):
+            pending = line.strip()  # a long input section name; its numbers follow
+            continue
+        m = input_line.match(line)
+        if not m or (m.group(1) or pending or "").startswith("*"):
+            pending = None
+            continue
+        pending = None
+        bytes_ = int(m.group(3), 16)
+        where = m.group(4).strip()
+        member = re.search(r"([^/]+\.a)\(([^)]+)\)$", where)
+        if member:
+            key = "%s(%s)" % (member.group(1), member.group(2))
+            archives[member.group(1)] += bytes_
+        else:
+            key = re.sub(r"^.*CMakeFiles/[^/]+\.dir/", "", where)
+            key = os.path.basename(key) if key.startswith("/") else key
+            archives["the library's own objects" if key.startswith("src/") else "start-up objects"] += bytes_
+        contributors[key] += bytes_
+
+top = sorted(contributors.items(), key=lambda kv: -kv[1])[:10]
+size["largest_contributors"] = [{"input": k, "bytes": v} for k, v in top]
+size["by_archive"] = [{"archive": k, "bytes": v} for k, v in sorted(archives.items(), key=lambda kv: -kv[1])]
+
+# ---- native micro-benchmarks ------------------------------------------------
+native = {}
+native_path = os.path.join(bench_dir, "native.json")
+if os.path.exists(native_path):
+    with open(native_path) as f:
+        data = json.load(f)
+    scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
+    for b in data["benchmarks"]:
+        if b.get("aggregate_name", "median") != "median":
+            continue
+        name = b.get("run_name", b["name"]).replace("BM_", "")
+        native[name] = b["real_time"] * scale[b["time_unit"]]
+native_rows = []
+for bench in ("SurveyScanAndReport", "SurveyScan", "FakeRegistryAlone"):
+    per_name = {n: native.get("%s/%d" % (bench, n), float("nan")) / n for n in (1000, 10000, 100000)}
+    for small, big in ((1000, 10000), (10000, 100000)):
+        predicted = (big * math.log(big)) / (small * math.log(small)) / (big / small)
+        native_rows.append({"name": "native-%s-per-name-%dk/%dk" % (bench, big // 1000, small // 1000),
+                            "ratio": per_name[big] / per_name[small], "n_log_n_predicts": predicted,
+                            "detail": "%.0f ns per name at %d, %.0f ns at %d; n log n predicts %.2f"
+                            % (per_name[big], big, per_name[small], small, predicted)})
+for n in (1000, 10000, 100000):
+    scan = native.get("SurveyScan/%d" % n)
+    fake = native.get("FakeRegistryAlone/%d" % n)
+    if scan and fake:
+        native_rows.append({"name": "native-fake-share-%dk" % (n // 1000), "ratio": fake / scan,
+                            "detail": "the fake's own registry calls against the whole scan"})
+
+# ---- machine ------------------------------------------------------------------
+with open(os.path.join(bench_dir, "machine.json")) as f:
+    machine = json.load(f)
+
+# ---- print and write -------------------------------------------------------------
+def verdict(row):
+    if row.get("goal") is None:
+        return ""
+    return "met" if row["ratio"] <= row["goal"] else "MISSED"
+
+
+print("Machine: %s, %s cores, %s, %s, load average %s at the start" %
+      (machine["cpu"], machine["cores"], machine["wine"], machine["date"], machine["load_average"]))
+print()
+print("%-28s %-12s %-8s %-9s %-7s %s" % ("row", "median", "spread", "goal", "", "samples, what"))
+for row in rows:
+    goal = "<= %.2f" % row["goal"] if row.get("goal") else ""
+    print("%-28s ratio %-6.3f %-8.3f %-9s %-7s %d, %s" %
+          (row["name"], row["ratio"], row["spread"], goal, verdict(row), row["samples"], row["detail"]))
+print("%-28s %d bytes (limit %d, goal %d; the empty DLL %d)" %
+      ("size", size["bytes"], size["limit"], size["goal"], size["empty_dll_bytes"]))
+print("%-28s ratio %-6.3f %-8s %-9s %-7s against the empty DLL" %
+      ("size-vs-empty", size["bytes"] / size["empty_dll_bytes"], "", "", ""))
+for row in native_rows:
+    print("%-28s ratio %-6.3f %-8s %-9s %-7s %s" % (row["name"], row["ratio"], "", "", "", row["detail"]))
+print()
+print("Largest contributors to the image (linker map, file bytes of the loaded sections):")
+for c in size["largest_contributors"]:
+    print("  %8d  %s" % (c["bytes"], c["input"]))
+print("By archive:")
+for a in size["by_archive"][:8]:
+    print("  %8d  %s" % (a["bytes"], a["archive"]))
+print()
+print("Native micro-benchmarks (medians, ns): " + ", ".join(
+    "%s %.1f" % (k, v) for k, v in sorted(native.items()) if not k.startswith(("Survey", "FakeRegistry"))))
+
+results = {"machine": machine, "rows": rows, "size": size, "native_rows": native_rows,
+           "native_ns": native}
+with open(os.path.join(bench_dir, "results.json"), "w") as f:
+    json.dump(results, f, indent=2)
+print("\nWritten: %s" % os.path.join(bench_dir, "results.json"))
