@@ -9,6 +9,7 @@ namespace {
 
 constexpr int kRounds = 15;
 constexpr int kCyclesPerRound = 4;
+constexpr int kWarmUpRounds = 5;
 
 double timeCycles(const std::wstring& path, bool callAll) {
     wchar_t buffer[4096];
@@ -31,9 +32,15 @@ double timeCycles(const std::wstring& path, bool callAll) {
 int wmain() {
     const std::wstring ours = bench::ownDirectory() + L"sysfacts.dll";
     const std::wstring empty = bench::ownDirectory() + L"empty\\sysfacts.dll";
+    // Wine's first few dozen loads of a DLL in a process cost more than the
+    // later ones; both DLLs and both variants are warmed up before timing.
+    for (int i = 0; i < kWarmUpRounds; ++i) {
+        for (bool callAll : {false, true}) {
+            timeCycles(ours, callAll);
+            timeCycles(empty, callAll);
+        }
+    }
     for (bool callAll : {false, true}) {
-        timeCycles(ours, callAll);  // the files into the cache, once each
-        timeCycles(empty, callAll);
         std::vector<double> oursNs, floorNs, ratios;
         for (int r = 0; r < kRounds; ++r) {
             double o, f;

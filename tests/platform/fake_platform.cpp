@@ -4,7 +4,6 @@
 #include <cwchar>
 #include <new>
 #include <mutex>
-#include <unordered_map>
 
 namespace sysfacts::fake {
 namespace {
@@ -24,41 +23,33 @@ std::mutex registryMutex;  // the registry fake is shared by racing threads
 int localMachineToken;
 
 const std::wstring* valueOf(const OpenKey& open, const wchar_t* name) {
-    const std::wstring valueName = name;
+    // Compared in place: a copy of the name would allocate on every read.
+    const bool displayName = std::wcscmp(name, L"DisplayName") == 0;
     if (open.entry == nullptr) {
-        return valueName == L"DisplayName" && open.key->ownDisplayName ? &*open.key->ownDisplayName
-                                                                        : nullptr;
+        return displayName && open.key->ownDisplayName ? &*open.key->ownDisplayName : nullptr;
     }
-    const std::optional<std::wstring>* value = valueName == L"DisplayName" ? &open.entry->displayName
-                                               : valueName == L"ParentKeyName" ? &open.entry->parentKeyName
-                                                                               : nullptr;
+    const std::optional<std::wstring>* value = displayName ? &open.entry->displayName
+                                               : std::wcscmp(name, L"ParentKeyName") == 0 ? &open.entry->parentKeyName
+                                                                                         : nullptr;
     return value != nullptr && value->has_value() ? &**value : nullptr;
 }
 
-// Sub-keys of a large uninstall key by name, so that a survey over
-// 100,000 entries measures the library and not a linear search of the fake.
-// Rebuilt when the entries move or change in number; a hit is checked
-// against the entry, and a miss falls back to the search, so the answers
-// are the search's.
-struct EntryIndex {
-    const RegEntry* data = nullptr;
-    std::size_t size = 0;
-    std::unordered_map<std::wstring, std::size_t> byName;
+// The entry that RegEnumKeyExW last named on this thread, which is the one
+// a scan opens next: a large key's entry is then found without a search,
+// so a survey over 100,000 entries measures the library and not the fake.
+// A hint that does not match falls back to the search. (Sub-key names are
+// unique, as in a real registry, so the hint's entry is the search's.)
+struct EnumHint {
+    const UninstallKey* key = nullptr;
+    std::size_t index = 0;
 };
-std::map<const UninstallKey*, EntryIndex> entryIndexes;  // guarded by registryMutex
+thread_local EnumHint enumHint;
 
 const RegEntry* findEntry(const UninstallKey& key, const wchar_t* name) {
     const auto& entries = key.entries;
-    if (entries.size() > 64) {
-        EntryIndex& index = entryIndexes[&key];
-        if (index.data != entries.data() || index.size != entries.size()) {
-            index.data = entries.data();
-            index.size = entries.size();
-            index.byName.clear();
-            for (std::size_t i = 0; i < entries.size(); ++i) index.byName.emplace(entries[i].name, i);
-        }
-        auto hit = index.byName.find(name);
-        if (hit != index.byName.end() && entries[hit->second].name == name) return &entries[hit->second];
+    if (entries.size() > 64 && enumHint.key == &key && enumHint.index < entries.size() &&
+        entries[enumHint.index].name == name) {
+        return &entries[enumHint.index];
     }
     auto found = std::find_if(entries.begin(), entries.end(),
                               [&](const RegEntry& e) { return e.name == name; });
@@ -82,7 +73,6 @@ void reset() {
     State& s = current();
     s.~State();
     new (&s) State();
-    entryIndexes.clear();
 }
 
 }  // namespace sysfacts::fake
@@ -210,6 +200,7 @@ long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
     if (open->entry != nullptr || index >= entries.size()) return fake::kErrorNoMoreItems;
     if (open->key->enumFailsAt.count(index) != 0) return fake::kErrorNoMoreItems;
     const std::wstring& entryName = entries[index].name;
+    fake::enumHint = {open->key, index};
     if (*nameLength > state().nameOfferUnits) state().nameOfferUnits = *nameLength;
     if (state().enumFillsName) {
         const std::wstring fill = fake::repeated(entryName, *nameLength);
