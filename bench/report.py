@@ -212,8 +212,10 @@ for row in rows:
     goal = "<= %.2f" % row["goal"] if row.get("goal") else ""
     print("%-28s ratio %-6.3f %-8.3f %-9s %-7s %d, %s" %
           (row["name"], row["ratio"], row["spread"], goal, verdict(row), row["samples"], row["detail"]))
-print("%-28s %d bytes (limit %d, goal %d; the empty DLL %d)" %
-      ("size", size["bytes"], size["limit"], size["goal"], size["empty_dll_bytes"]))
+size["verdict"] = ("goal met" if size["bytes"] <= size["goal"] else
+                   "within the limit, goal missed" if size["bytes"] <= size["limit"] else "OVER THE LIMIT")
+print("%-28s %d bytes, limit %d, goal %d: %s (the empty DLL %d bytes)" %
+      ("size", size["bytes"], size["limit"], size["goal"], size["verdict"], size["empty_dll_bytes"]))
 print("%-28s ratio %-6.3f %-8s %-9s %-7s against the empty DLL" %
       ("size-vs-empty", size["bytes"] / size["empty_dll_bytes"], "", "", ""))
 for row in native_rows:
