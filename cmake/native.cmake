@@ -52,6 +52,7 @@ add_executable(sysfacts_tests
     tests/exports/out_of_memory_test.cpp
     tests/exports/result_test.cpp
     tests/osinfo/osinfo_test.cpp
+    tests/platform/fake_platform_test.cpp
     tests/region/region_test.cpp
     tests/software/uninstall_scan_test.cpp
     tests/software/watched_report_test.cpp
