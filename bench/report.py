@@ -102,6 +102,14 @@ for export in ("osDetail", "osLanguage", "osCountry", "osTimezone", "getInstallS
                 [(o8[0] / o1[0]) / (o8[1] / o1[1]) for o1, o8 in zip(one, eight)], None,
                 "ns per call on 8 threads over 1, relative to the floor's own growth")
 
+report_runs = {threads: per_process("cachedreport%d" % threads) for threads in (1, 8)}
+for threads in (1, 8):
+    samples = report_runs[threads].get("getInstallSoft", [])
+    if samples:
+        add_row("cached-report-%dt" % threads, [s[2] for s in samples], 1.2 if threads == 1 else None,
+                "getInstallSoft with the survey's report, %.2f ns per call, floor %.2f ns, %d threads" %
+                (median([s[0] for s in samples]), median([s[1] for s in samples]), threads))
+
 for name, samples in per_process("display").items():
     add_row("display-%s" % name, [s[2] for s in samples], 1.05,
             "%.1f us per call, bare calls %.1f us" %

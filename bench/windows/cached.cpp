@@ -1,7 +1,7 @@
 // Cached exports after their first call, on THREADS threads at once,
 // against the floor: copying the same text from a static buffer through an
 // out-of-line function. Rounds of the two alternate, in turn first.
-//   bench-cached THREADS
+//   bench-cached THREADS [EXPORT...]     (all five when none is named)
 // Prints per export: "EXPORT ours NS floor NS ratio R", ns per call and
 // the median of the rounds' ratios.
 #include "timing.h"
@@ -59,7 +59,11 @@ double timeRound(bench::Export call, int threads) {
 int wmain(int argc, wchar_t** argv) {
     const int threads = argc > 1 ? _wtoi(argv[1]) : 1;
     HMODULE dll = bench::load(bench::ownDirectory() + L"sysfacts.dll");
-    for (const char* name : {"osDetail", "osLanguage", "osCountry", "osTimezone", "getInstallSoft"}) {
+    std::vector<std::string> names;
+    for (int i = 2; i < argc; ++i) names.push_back(std::string(argv[i], argv[i] + wcslen(argv[i])));
+    if (names.empty()) names = {"osDetail", "osLanguage", "osCountry", "osTimezone", "getInstallSoft"};
+    for (const std::string& exportName : names) {
+        const char* name = exportName.c_str();
         const bench::Export ours = bench::exportOf(dll, name);
         bench::floorText.length = ours(bench::floorText.units, 4096);  // the first call, untimed
         if (bench::floorText.length >= 4096) {

@@ -4,25 +4,12 @@
 // first, each long enough to read the counter well.
 //   bench-display
 // Prints per export: "EXPORT ours NS floor NS ratio R".
+#include "display_floor.h"
 #include "timing.h"
 
 namespace {
 
 constexpr int kRounds = 21;
-
-int __cdecl pixelFloor(wchar_t*, int) {
-    return GetSystemMetrics(SM_CXSCREEN) + GetSystemMetrics(SM_CYSCREEN);
-}
-
-int __cdecl inchFloor(wchar_t*, int) {
-    HDC dc = GetDC(nullptr);
-    int width = GetDeviceCaps(dc, HORZSIZE);
-    ReleaseDC(nullptr, dc);
-    dc = GetDC(nullptr);
-    int height = GetDeviceCaps(dc, VERTSIZE);
-    ReleaseDC(nullptr, dc);
-    return width + height;
-}
 
 double timeCalls(bench::Export call, int calls) {
     bench::Export volatile target = call;
@@ -48,7 +35,7 @@ int wmain() {
     const struct {
         const char* name;
         bench::Export floor;
-    } rows[] = {{"getScreenPixel", pixelFloor}, {"getScreenInch", inchFloor}};
+    } rows[] = {{"getScreenPixel", bench::pixelFloor}, {"getScreenInch", bench::inchFloor}};
     for (const auto& row : rows) {
         const bench::Export ours = bench::exportOf(dll, row.name);
         const int calls = callsPerRound(ours, row.floor);
