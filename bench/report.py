@@ -169,8 +169,40 @@ with open(os.path.join(build_dir, "mapped", "sysfacts.map")) as f:
             archives["the library's own objects" if key.startswith("src/") else "start-up objects"] += bytes_
         contributors[key] += bytes_
 
+# Why each archive member is in: the map's first section names the file
+# and the symbol whose reference pulled it in.
+pulled_by = {}
+with open(os.path.join(build_dir, "mapped", "sysfacts.map")) as f:
+    member = None
+    for line in f:
+        line = line.rstrip("\n")
+        if line.startswith(("Discarded input sections", "Memory Configuration")):
+            break
+        m = re.match(r"^(\S+\.a\([^)]+\))\s*(.*)$", line)
+        if m:
+            member = re.sub(r"^.*/", "", m.group(1))
+            rest = m.group(2)
+        elif member and line.startswith(" "):
+            rest = line.strip()
+        else:
+            continue
+        if rest and member not in pulled_by:
+            rest = re.sub(r"^\S*CMakeFiles/[^/]+\.dir/", "", rest)
+            pulled_by[member] = re.sub(r"^/\S*/", "", rest)
+
+def chain(member):
+    """The files that pulled member in, back to one of the library's own."""
+    links, seen = [], set()
+    while member in pulled_by and member not in seen:
+        seen.add(member)
+        member = pulled_by[member].split(" (")[0]
+        links.append(member)
+    return " <- ".join(links)
+
+
 top = sorted(contributors.items(), key=lambda kv: -kv[1])[:10]
-size["largest_contributors"] = [{"input": k, "bytes": v} for k, v in top]
+size["largest_contributors"] = [{"input": k, "bytes": v, "pulled_in_by": pulled_by.get(k, ""),
+                                 "chain": chain(k)} for k, v in top]
 size["by_archive"] = [{"archive": k, "bytes": v} for k, v in sorted(archives.items(), key=lambda kv: -kv[1])]
 
 # ---- native micro-benchmarks ------------------------------------------------
@@ -231,7 +263,7 @@ for row in native_rows:
 print()
 print("Largest contributors to the image (linker map, file bytes of the loaded sections):")
 for c in size["largest_contributors"]:
-    print("  %8d  %s" % (c["bytes"], c["input"]))
+    print("  %8d  %-34s %s" % (c["bytes"], c["input"], "<- " + c["chain"] if c["chain"] else ""))
 print("By archive:")
 for a in size["by_archive"][:8]:
     print("  %8d  %s" % (a["bytes"], a["archive"]))
