@@ -117,9 +117,12 @@ for name, samples in per_process("display").items():
 
 for name, samples in per_process("load").items():
     add_row("load-%s" % name, [s[2] for s in samples], 1.2 if name == "all-seven" else None,
-            "LoadLibraryW+FreeLibrary%s %.0f us, empty DLL %.0f us" %
-            (" with every export once" if name == "all-seven" else "",
-             median([s[0] for s in samples]) / 1e3, median([s[1] for s in samples]) / 1e3))
+            "LoadLibraryW+FreeLibrary%s %.0f us, %s %.0f us" %
+            (" with every export once" if name.startswith("all-seven") else "",
+             median([s[0] for s in samples]) / 1e3,
+             "the empty DLL padded to our size" if name == "alone-vs-padded-empty" else
+             "the empty DLL and the display calls" if name.endswith("display-calls") else "the empty DLL",
+             median([s[1] for s in samples]) / 1e3))
 
 # ---- size: the image and, from the map, its largest contributors -----------
 image = os.path.join(build_dir, "sysfacts.dll")
@@ -189,6 +192,18 @@ with open(os.path.join(build_dir, "mapped", "sysfacts.map")) as f:
         if rest and member not in pulled_by:
             rest = re.sub(r"^\S*CMakeFiles/[^/]+\.dir/", "", rest)
             pulled_by[member] = re.sub(r"^/\S*/", "", rest)
+
+# Static constructors: each runs on every load.
+constructors = []
+with open(os.path.join(build_dir, "mapped", "sysfacts.map")) as f:
+    for line in f:
+        m = re.match(r"^ \.ctors\s+0x\S+\s+0x\S+\s+(\S+)$", line)
+        if m and not re.search(r"crt(begin|end)\.o$", m.group(1)):
+            where = m.group(1)
+            member = re.search(r"([^/]+\.a\([^)]+\))$", where)
+            constructors.append(member.group(1) if member else re.sub(r"^.*CMakeFiles/[^/]+\.dir/", "", where))
+size["static_constructors"] = constructors
+
 
 def chain(member):
     """The files that pulled member in, back to one of the library's own."""
@@ -264,6 +279,7 @@ print()
 print("Largest contributors to the image (linker map, file bytes of the loaded sections):")
 for c in size["largest_contributors"]:
     print("  %8d  %-34s %s" % (c["bytes"], c["input"], "<- " + c["chain"] if c["chain"] else ""))
+print("Static constructors, run on every load: " + (", ".join(constructors) or "none"))
 print("By archive:")
 for a in size["by_archive"][:8]:
     print("  %8d  %s" % (a["bytes"], a["archive"]))

@@ -19,6 +19,20 @@ sysfacts_bench_dll_like(sysfacts-empty)
 set_target_properties(sysfacts-empty PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/empty ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/empty)
 
+# The empty DLL again, padded with constant data to sysfacts.dll's size.
+set(sysfacts_padding ${CMAKE_BINARY_DIR}/padded/padding.cpp)
+add_custom_command(OUTPUT ${sysfacts_padding}
+    COMMAND ${CMAKE_COMMAND} -DDLL=$<TARGET_FILE:sysfacts> -DEMPTY=$<TARGET_FILE:sysfacts-empty>
+            -DOUT=${sysfacts_padding} -P ${SYSFACTS_BENCH_DIR}/padding.cmake
+    DEPENDS sysfacts sysfacts-empty ${SYSFACTS_BENCH_DIR}/padding.cmake
+    COMMENT "Padding the empty DLL to the size of sysfacts.dll")
+add_library(sysfacts-padded SHARED ${SYSFACTS_BENCH_DIR}/windows/empty_dll.cpp ${sysfacts_padding}
+    src/exports/sysfacts.def)
+sysfacts_bench_dll_like(sysfacts-padded)
+target_compile_definitions(sysfacts-padded PRIVATE SYSFACTS_BENCH_PADDED)
+set_target_properties(sysfacts-padded PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/padded ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/padded)
+
 get_target_property(sysfacts_sources sysfacts SOURCES)
 add_library(sysfacts-mapped SHARED ${sysfacts_sources})
 sysfacts_bench_dll_like(sysfacts-mapped)
@@ -32,6 +46,6 @@ foreach(program fixture survey cached display load)
         UNICODE _UNICODE)
     target_compile_options(bench-${program} PRIVATE ${SYSFACTS_WARNINGS} -O2)
     target_link_options(bench-${program} PRIVATE ${SYSFACTS_STATIC_LINK} -municode)
-    add_dependencies(bench-${program} sysfacts sysfacts-empty)
+    add_dependencies(bench-${program} sysfacts sysfacts-empty sysfacts-padded sysfacts-mapped)
 endforeach()
 target_link_libraries(bench-display PRIVATE gdi32 user32)

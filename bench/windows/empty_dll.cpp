@@ -2,6 +2,15 @@
 // copy constant texts, built by the same compiler with the same flags.
 #include <cstring>
 
+// The padded build carries sysfacts.dll's size in constant data; one read
+// (of a 1, so it adds 0) keeps the linker from dropping it.
+#ifdef SYSFACTS_BENCH_PADDED
+extern const unsigned char sysfactsPadding[];
+static int paddingRead() { return sysfactsPadding[0] - 1; }
+#else
+static int paddingRead() { return 0; }
+#endif
+
 namespace {
 
 int copyText(const wchar_t* text, int length, wchar_t* buffer, int capacity) {
@@ -22,7 +31,7 @@ int copyConstant(const wchar_t (&text)[N], wchar_t* buffer, int capacity) {
 }  // namespace
 
 extern "C" {
-int __cdecl getInstallSoft(wchar_t* b, int c) { return copyConstant(L"\"\"", b, c); }
+int __cdecl getInstallSoft(wchar_t* b, int c) { return copyConstant(L"\"\"", b, c) + paddingRead(); }
 int __cdecl getScreenInch(wchar_t* b, int c) { return copyConstant(L"\"15.5\"", b, c); }
 int __cdecl getScreenPixel(wchar_t* b, int c) { return copyConstant(L"\"1024*768\"", b, c); }
 int __cdecl osCountry(wchar_t* b, int c) { return copyConstant(L"\"United States\"", b, c); }

@@ -1,11 +1,13 @@
 // LoadLibraryW + FreeLibrary of sysfacts.dll against the empty DLL with the
 // same exports: alone, with one export called once per load (each in turn,
-// to show where a load's cost goes), and with all seven called once. Rounds
-// of the two DLLs alternate, in turn first. The empty DLL makes no Windows
-// calls; the last row adds to its cycle the display exports' bare calls,
-// the dearest of the calls the seven exports need.
+// to show where a load's cost goes), and with all seven called once. Two
+// more rows point at the causes: the empty DLL padded with constant data to
+// sysfacts.dll's size (what the size alone costs), and the empty DLL's
+// cycle with the display exports' bare Windows calls added (the dearest of
+// the calls the seven need, which the empty DLL never makes). Rounds of
+// ours and the floor alternate, in turn first.
 //   bench-load
-// Prints per variant: "VARIANT ours NS floor NS ratio R", ns per cycle.
+// Prints per row: "ROW ours NS floor NS ratio R", ns per cycle.
 #include "display_floor.h"
 #include "timing.h"
 
@@ -16,19 +18,25 @@ constexpr int kCyclesPerRound = 4;
 constexpr int kWarmUpRounds = 5;
 constexpr int kNone = -1;
 constexpr int kAll = 7;
-constexpr int kAllAgainstBareDisplay = 8;
 
-double timeCycles(const std::wstring& path, int calls, bool withBareDisplay = false) {
+struct Cycle {
+    std::wstring path;
+    int calls;  // kNone, an export's index, or kAll
+    bool bareDisplayCalls;
+};
+
+double timeCycles(const Cycle& cycle) {
     wchar_t buffer[4096];
     int sum = 0;
     const long long start = bench::ticks();
     for (int i = 0; i < kCyclesPerRound; ++i) {
-        HMODULE dll = bench::load(path);
+        HMODULE dll = bench::load(cycle.path);
         for (int e = 0; e < 7; ++e) {
-            if (calls >= kAll || calls == e) sum += bench::exportOf(dll, bench::kExportNames[e])(buffer, 4096);
+            if (cycle.calls == kAll || cycle.calls == e)
+                sum += bench::exportOf(dll, bench::kExportNames[e])(buffer, 4096);
         }
         FreeLibrary(dll);
-        if (withBareDisplay) sum += bench::pixelFloor(buffer, 4096) + bench::inchFloor(buffer, 4096);
+        if (cycle.bareDisplayCalls) sum += bench::pixelFloor(buffer, 4096) + bench::inchFloor(buffer, 4096);
     }
     const double ns = bench::ticksToNs(bench::ticks() - start) / kCyclesPerRound;
     bench::keep(sum);
@@ -38,36 +46,45 @@ double timeCycles(const std::wstring& path, int calls, bool withBareDisplay = fa
 }  // namespace
 
 int wmain() {
-    const std::wstring ours = bench::ownDirectory() + L"sysfacts.dll";
-    const std::wstring empty = bench::ownDirectory() + L"empty\\sysfacts.dll";
+    const std::wstring dir = bench::ownDirectory();
+    const std::wstring ours = dir + L"sysfacts.dll";
+    const std::wstring empty = dir + L"empty\\sysfacts.dll";
+    const std::wstring padded = dir + L"padded\\sysfacts.dll";
+    struct Row {
+        std::string name;
+        Cycle ours, floor;
+    };
+    std::vector<Row> rows = {{"alone", {ours, kNone, false}, {empty, kNone, false}}};
+    for (int e = 0; e < 7; ++e)
+        rows.push_back({std::string("with-") + bench::kExportNames[e], {ours, e, false}, {empty, e, false}});
+    rows.push_back({"all-seven", {ours, kAll, false}, {empty, kAll, false}});
+    rows.push_back({"alone-vs-padded-empty", {ours, kNone, false}, {padded, kNone, false}});
+    rows.push_back({"all-seven-vs-empty-with-display-calls", {ours, kAll, false}, {empty, kAll, true}});
+
     // Wine's first few dozen loads of a DLL in a process cost more than the
-    // later ones; both DLLs are warmed up before timing.
+    // later ones; every DLL is warmed up before timing.
     for (int i = 0; i < kWarmUpRounds; ++i) {
-        for (int calls : {kNone, kAll}) {
-            timeCycles(ours, calls);
-            timeCycles(empty, calls);
+        for (const std::wstring& path : {ours, empty, padded}) {
+            timeCycles({path, kNone, false});
+            timeCycles({path, kAll, false});
         }
     }
-    for (int calls = kNone; calls <= kAllAgainstBareDisplay; ++calls) {
+    for (const Row& row : rows) {
         std::vector<double> oursNs, floorNs, ratios;
         for (int r = 0; r < kRounds; ++r) {
             double o, f;
             if (r % 2 == 0) {
-                o = timeCycles(ours, calls);
-                f = timeCycles(empty, calls, calls == kAllAgainstBareDisplay);
+                o = timeCycles(row.ours);
+                f = timeCycles(row.floor);
             } else {
-                f = timeCycles(empty, calls, calls == kAllAgainstBareDisplay);
-                o = timeCycles(ours, calls);
+                f = timeCycles(row.floor);
+                o = timeCycles(row.ours);
             }
             oursNs.push_back(o);
             floorNs.push_back(f);
             ratios.push_back(o / f);
         }
-        const std::string name = calls == kNone  ? "alone"
-                                 : calls == kAll ? "all-seven"
-                                 : calls == kAllAgainstBareDisplay ? "all-seven-vs-empty-with-display-calls"
-                                                 : std::string("with-") + bench::kExportNames[calls];
-        std::printf("%s ours %.0f floor %.0f ratio %.4f\n", name.c_str(), bench::median(oursNs),
+        std::printf("%s ours %.0f floor %.0f ratio %.4f\n", row.name.c_str(), bench::median(oursNs),
                     bench::median(floorNs), bench::median(ratios));
     }
     return 0;
