@@ -68,8 +68,10 @@ for f in raw_files("survey"):
     pair_ratios.append(o / fl)
 if pair_ratios:
     add_row("survey", pair_ratios, 1.05,
-            "first getInstallSoft %.0f ms, floor %.0f ms, %d fresh processes each, report of %s units"
-            % (median(ours_ns) / 1e6, median(floor_ns) / 1e6, len(pair_ratios), "/".join(sorted(lengths))))
+            "first getInstallSoft %.0f ms, floor %.0f ms (ratio of the medians %.3f), %d fresh processes each, "
+            "report of %s units"
+            % (median(ours_ns) / 1e6, median(floor_ns) / 1e6, median(ours_ns) / median(floor_ns),
+               len(pair_ratios), "/".join(sorted(lengths))))
 
 # ---- per-process rows: cached, display, load -------------------------------
 def per_process(prefix):
