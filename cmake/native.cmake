@@ -19,8 +19,11 @@ if(SYSFACTS_SANITIZE)
     add_link_options(${sysfacts_sanitize_flags})
 endif()
 
-add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES} tests/platform/fake_platform.cpp)
+add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES} tests/platform/fake_platform.cpp
+    src/exports/reset_for_testing.cpp)
 target_include_directories(sysfacts_logic PUBLIC src include tests)
+# The test-only reset of the library's process-wide state; the DLL has none.
+target_compile_definitions(sysfacts_logic PUBLIC SYSFACTS_TESTING)
 target_compile_options(sysfacts_logic PUBLIC -Wall -Wextra -Wpedantic)
 target_link_libraries(sysfacts_logic PUBLIC Threads::Threads)
 
@@ -41,15 +44,24 @@ include(CTest)
 include(GoogleTest)
 add_executable(sysfacts_tests
     tests/display/screen_test.cpp
+    tests/exports/cached_text_test.cpp
     tests/exports/failing_calls_test.cpp
     tests/exports/out_of_memory_test.cpp
     tests/exports/result_test.cpp
     tests/osinfo/osinfo_test.cpp
+    tests/platform/once_test.cpp
     tests/region/region_test.cpp
     tests/software/uninstall_scan_test.cpp
     tests/software/watched_report_test.cpp
+    tests/test_main.cpp
 )
-target_link_libraries(sysfacts_tests PRIVATE sysfacts_logic GTest::gtest_main)
-# Each test runs in a process of its own, so every one meets the library's
-# process-wide texts not yet computed, as a freshly loaded DLL does.
+target_link_libraries(sysfacts_tests PRIVATE sysfacts_logic GTest::gtest)
+# ctest runs each test in a process of its own; run whole, in any order, the
+# binary's main resets the library's process-wide state before each test.
 gtest_discover_tests(sysfacts_tests DISCOVERY_MODE PRE_TEST)
+
+# Replaces the global operator new, which would reach every test of a
+# binary: a program of its own.
+add_executable(sysfacts_no_new_tests tests/exports/no_operator_new_test.cpp tests/test_main.cpp)
+target_link_libraries(sysfacts_no_new_tests PRIVATE sysfacts_logic GTest::gtest)
+gtest_discover_tests(sysfacts_no_new_tests DISCOVERY_MODE PRE_TEST)

@@ -3,6 +3,7 @@
 // the native test build links a scriptable fake in their place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #if !defined(_WIN32)
 #include <mutex>
@@ -37,6 +38,14 @@ public:
 private:
     Lock& lock_;
 };
+
+// ---- process heap ---------------------------------------------------------
+
+// HeapReAlloc (HeapAlloc for a null block) on the process heap: the grown
+// block, or null with the old block untouched when the heap refuses.
+void* heapRealloc(void* block, std::size_t bytes) noexcept;
+// HeapFree; a null block is ignored.
+void heapFree(void* block) noexcept;
 
 // ---- operating-system identity ------------------------------------------
 

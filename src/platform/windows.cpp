@@ -43,6 +43,15 @@ Function procAddress(HMODULE module, const char* name) {
 void acquireLock(Lock& lock) noexcept { AcquireSRWLockExclusive(srw(lock)); }
 void releaseLock(Lock& lock) noexcept { ReleaseSRWLockExclusive(srw(lock)); }
 
+void* heapRealloc(void* block, std::size_t bytes) noexcept {
+    HANDLE heap = GetProcessHeap();
+    return block != nullptr ? HeapReAlloc(heap, 0, block, bytes) : HeapAlloc(heap, 0, bytes);
+}
+
+void heapFree(void* block) noexcept {
+    if (block != nullptr) HeapFree(GetProcessHeap(), 0, block);
+}
+
 VersionInfo getVersionEx() noexcept {
     OSVERSIONINFOEXW info{};
     info.dwOSVersionInfoSize = sizeof(info);

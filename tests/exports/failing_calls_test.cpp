@@ -4,6 +4,7 @@
 // and the fact degrades to its empty or zero form.
 #include "exports/export_calls.h"
 #include "exports/result.h"
+#include "exports/texts.h"
 #include "platform/fake_platform.h"
 #include "software/registry_fixture.h"
 #include "software/watched_report.h"
@@ -183,8 +184,8 @@ const FailureCase kCases[] = {
     {"RegQueryValueExWWithoutNul", [](fake::State& s) { s.queryValueFillsBuffer = true; },
      [](Facts& f, const fake::State& s) {
          const std::size_t units = s.valueOfferBytes / 2;
-         f.software = lowerAscii(fake::repeated(L"Syncios 7", units)) + L", " +
-                      lowerAscii(fake::repeated(L"iTunes", units)) + L", ";
+         f.software = loweredText(fake::repeated(L"Syncios 7", units)) + L", " +
+                      loweredText(fake::repeated(L"iTunes", units)) + L", ";
      }},
     {"GetDC", [](fake::State& s) { s.screenDcFails = true; },
      [](Facts& f, const fake::State&) { f.inch = L"0.0"; }},

@@ -1,5 +1,9 @@
 #include "exports/result.h"
 
+#include "exports/fixed_text.h"
+#include "exports/texts.h"
+#include "platform/heap_array.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -8,6 +12,13 @@
 
 namespace sysfacts {
 namespace {
+
+// quoted over a fixed text, for readable comparisons.
+std::wstring quoted(std::wstring_view value) {
+    FixedText<16> text;
+    EXPECT_TRUE(sysfacts::quoted(text, value));
+    return textOf(text);
+}
 
 TEST(Quoted, WrapsTheValueInQuoteCharacters) {
     EXPECT_EQ(quoted(L"abc"), L"\"abc\"");

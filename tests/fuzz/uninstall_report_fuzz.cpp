@@ -21,6 +21,7 @@
 //       name, [parent], [display name]
 //   a text: a 16-bit length (mod 1100), a pattern size (low 5 bits, plus 1),
 //   that many UTF-16 units (two bytes each), the pattern repeated to length.
+#include "exports/texts.h"
 #include "platform/fake_platform.h"
 #include "software/watched_report.h"
 
@@ -114,10 +115,10 @@ std::optional<std::wstring> handedOver(const std::optional<std::wstring>& value,
     return read.substr(0, read.find(L'\0'));
 }
 
-bool watched(const std::wstring& lowered) {
-    if (lowered.find(lowerAscii(makerWord)) != std::wstring::npos) return true;
-    for (const std::wstring& product : watchedProducts)
-        if (lowered.find(product) != std::wstring::npos) return true;
+bool watched(const std::wstring& low) {
+    if (low.find(loweredText(makerWord)) != std::wstring::npos) return true;
+    for (const LoweredName& product : watchedProducts)
+        if (low.find(textOf(product)) != std::wstring::npos) return true;
     return false;
 }
 
@@ -131,8 +132,8 @@ std::vector<std::wstring> admissibleItems(const fake::State& s) {
         if (readParent && !readParent->empty()) return;
         const std::optional<std::wstring> name = handedOver(display, s);
         if (!name || name->empty() || name->find(L"Microsoft") != std::wstring::npos) return;
-        const std::wstring lowered = lowerAscii(*name);
-        if (watched(lowered)) items.push_back(lowered + L", ");
+        const std::wstring low = loweredText(*name);
+        if (watched(low)) items.push_back(low + L", ");
     };
     for (const auto* view : {&s.view32, &s.view64}) {
         for (const auto& [path, key] : *view) {
@@ -155,18 +156,25 @@ bool madeOf(const std::wstring& report, const std::vector<std::wstring>& items) 
     return reachable[report.size()];
 }
 
+// The report; the fake heap never fails here, so the build always completes.
+std::wstring report() {
+    platform::HeapText text;
+    require(buildWatchedReport(text));
+    return textOf(text);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     decodeMachine(data, size);
-    const std::wstring report = buildWatchedReport();
+    const std::wstring report = ::report();
     const fake::State& s = fake::state();
     require(s.regKeysHeld.load() == 0);
     for (wchar_t unit : report) require(unit < L'A' || unit > L'Z');
     require(madeOf(report, admissibleItems(s)));
 
     decodeMachine(data, size);
-    require(buildWatchedReport() == report);
+    require(::report() == report);
     require(fake::state().regKeysHeld.load() == 0);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "osinfo/osinfo.h"
 
 #include "exports/export_calls.h"
+#include "exports/texts.h"
 #include "platform/fake_platform.h"
 #include "sysfacts.h"
 
@@ -13,6 +14,16 @@ namespace sysfacts {
 namespace {
 
 constexpr std::uint8_t kWorkstation = 1, kDomainController = 2, kServer = 3;
+
+// readOsIdentity over std::wstring, for readable comparisons.
+void readOsIdentity(std::wstring& name, std::wstring& version) {
+    ProductName fixedName;
+    EXPECT_TRUE(fixedName.assign(name));
+    VersionText fixedVersion;
+    sysfacts::readOsIdentity(fixedName, fixedVersion);
+    name = textOf(fixedName);
+    version = textOf(fixedVersion);
+}
 constexpr std::uint16_t kX86 = 0, kAmd64 = 9;
 
 class OsIdentity : public ::testing::Test {

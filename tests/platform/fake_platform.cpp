@@ -1,6 +1,7 @@
 #include "platform/fake_platform.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cwchar>
 #include <new>
 #include <mutex>
@@ -61,6 +62,19 @@ using fake::state;
 
 void acquireLock(Lock& lock) noexcept { lock.mutex.lock(); }
 void releaseLock(Lock& lock) noexcept { lock.mutex.unlock(); }
+
+void* heapRealloc(void* block, std::size_t bytes) noexcept {
+    if (state().heapAllocations++ >= state().heapFailsFrom) return nullptr;
+    void* grown = std::realloc(block, bytes == 0 ? 1 : bytes);
+    if (grown != nullptr && block == nullptr) ++state().heapBlocksHeld;
+    return grown;
+}
+
+void heapFree(void* block) noexcept {
+    if (block == nullptr) return;
+    std::free(block);
+    --state().heapBlocksHeld;
+}
 
 VersionInfo getVersionEx() noexcept {
     ++state().getVersionExCalls;

@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -88,7 +89,13 @@ struct State {
     bool screenDcFails = false;
     bool deviceCapsFails = false;  // GetDeviceCaps answers 0
 
+    // process heap: HeapAlloc/HeapReAlloc fail from the allocation with
+    // this index on, counted from 0 since the last reset; never by default.
+    int heapFailsFrom = INT_MAX;
+
     // what the library did
+    std::atomic<int> heapAllocations{0};  // growths asked for, failed ones too
+    std::atomic<int> heapBlocksHeld{0};
     std::atomic<int> getVersionExCalls{0};
     std::atomic<int> ntdllLoads{0};
     std::atomic<int> uiLanguageCalls{0};

@@ -1,6 +1,7 @@
 #include "region/region.h"
 
 #include "exports/export_calls.h"
+#include "exports/texts.h"
 #include "platform/fake_platform.h"
 #include "sysfacts.h"
 
@@ -31,7 +32,7 @@ void PrintTo(const ZoneCase& c, std::ostream* os) { *os << "bias " << c.bias; }
 class TimeZoneText : public ::testing::TestWithParam<ZoneCase> {};
 
 TEST_P(TimeZoneText, ShowsTheStandardOffsetAndName) {
-    EXPECT_EQ(timeZoneText(zone(GetParam().bias, GetParam().standardName)), GetParam().text);
+    EXPECT_EQ(textOf(timeZoneText(zone(GetParam().bias, GetParam().standardName))), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,7 +53,7 @@ TEST(TimeZoneTextBounds, ANameFillingAll32UnitsEndsThere) {
     platform::TimeZoneInfo info;
     info.bias = -60;
     std::fill(std::begin(info.standardName), std::end(info.standardName), L'N');
-    EXPECT_EQ(timeZoneText(info), L"GMT+01:00(" + std::wstring(32, L'N') + L")");
+    EXPECT_EQ(textOf(timeZoneText(info)), L"GMT+01:00(" + std::wstring(32, L'N') + L")");
 }
 
 class Region : public ::testing::Test {
@@ -86,15 +87,15 @@ TEST_F(Region, ACountryThatFailedIsAskedForAgain) {
     // The second export sees the record gathered later, and the zone text
     // was replaced, not appended to.
     EXPECT_EQ(callExport(osCountry), L"\"Nepal\"");
-    EXPECT_EQ(takeRegionSnapshot().timeZone, L"GMT+05:45(Nepal Standard Time)");
+    EXPECT_EQ(textOf(takeRegionSnapshot().timeZone), L"GMT+05:45(Nepal Standard Time)");
     EXPECT_EQ(system.timeZoneCalls.load(), 2);
 }
 
 TEST_F(Region, ACountryThatKeepsFailingGivesEmptyQuotes) {
     system.countryFailures = 1000;
     EXPECT_EQ(callExport(osCountry), L"\"\"");
-    EXPECT_EQ(takeRegionSnapshot().country, L"");
-    EXPECT_EQ(takeRegionSnapshot().timeZone, L"GMT+05:30(India Standard Time)");
+    EXPECT_EQ(textOf(takeRegionSnapshot().country), L"");
+    EXPECT_EQ(textOf(takeRegionSnapshot().timeZone), L"GMT+05:30(India Standard Time)");
 }
 
 TEST_F(Region, AFailingTimeZoneCallStartsFromZeros) {

@@ -1,5 +1,6 @@
 #include "software/watched_report.h"
 
+#include "exports/texts.h"
 #include "software/registry_fixture.h"
 #include "sysfacts.h"
 
@@ -9,13 +10,27 @@ namespace sysfacts {
 namespace {
 
 TEST(LowerAscii, ChangesOnlyCapitalsAToZ) {
-    EXPECT_EQ(lowerAscii(L"AZaz@[`{09"), L"azaz@[`{09");
-    EXPECT_EQ(lowerAscii(L"\u00c4\u00d6\u0130\u0391"), L"\u00c4\u00d6\u0130\u0391");
-    EXPECT_EQ(lowerAscii(L""), L"");
+    EXPECT_EQ(loweredText(L"AZaz@[`{09"), L"azaz@[`{09");
+    EXPECT_EQ(loweredText(L"\u00c4\u00d6\u0130\u0391"), L"\u00c4\u00d6\u0130\u0391");
+    EXPECT_EQ(loweredText(L""), L"");
+    EXPECT_EQ(textOf(lowered(L"AZaz@[`{09")), L"azaz@[`{09") << "the compile-time form";
+}
+
+std::vector<std::wstring> watchedTexts() {
+    std::vector<std::wstring> texts;
+    for (const LoweredName& product : watchedProducts) texts.push_back(textOf(product));
+    return texts;
+}
+
+// The report, with the build checked to have had the memory it needed.
+std::wstring buildWatchedReport() {
+    platform::HeapText report;
+    EXPECT_TRUE(sysfacts::buildWatchedReport(report));
+    return textOf(report);
 }
 
 TEST(WatchedProducts, AreTheSevenNamesLowered) {
-    EXPECT_EQ(watchedProducts,
+    EXPECT_EQ(watchedTexts(),
               (std::vector<std::wstring>{L"anytrans", L"wondershare dr.fone", L"iotransfer",
                                          L"wondershare mobiletra", L"itools", L"itunes",
                                          L"syncios"}));
