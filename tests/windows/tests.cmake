@@ -142,3 +142,28 @@ add_test(NAME nothing-written
     COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/nothing-written ${SYSFACTS_PREFIXES}/pristine
             $<TARGET_FILE:quiet-check>)
 set_tests_properties(nothing-written PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
+
+# Hostile hosts: memory running out before the first calls, and a load /
+# pressure / call / unload cycle repeated; the host's x87 precision; calls
+# from another DLL's detach after the library's own.
+sysfacts_program(pressure-check tests/windows/pressure_check.cpp)
+sysfacts_program(precision-check tests/windows/precision_check.cpp)
+sysfacts_program(late-call-check tests/windows/late_call_check.cpp)
+add_library(late-caller SHARED tests/windows/late_caller.cpp)
+set_target_properties(late-caller PROPERTIES PREFIX "")
+target_compile_options(late-caller PRIVATE ${SYSFACTS_WARNINGS})
+target_link_options(late-caller PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE})
+add_dependencies(late-call-check late-caller)
+foreach(prefix win64 win32)
+    sysfacts_wine_test(pressure-${prefix} ${prefix} pressure-check 300)
+    sysfacts_wine_test(late-call-${prefix} ${prefix} late-call-check)
+    # The loader runs late-caller.dll's detach after the program's own end.
+    set_tests_properties(late-call-${prefix} PROPERTIES PASS_REGULAR_EXPRESSION "late calls checked: 7")
+endforeach()
+if(SYSFACTS_XVFB)
+    # Xvfb's 2510x1383 screen at its default resolution measures 664 x 366 mm.
+    foreach(prefix win64 win32)
+        sysfacts_wine_prefix(precision-${prefix} ${prefix} --xvfb 2510x1383)
+        sysfacts_wine_test(precision-${prefix} precision-${prefix} precision-check 29.8)
+    endforeach()
+endif()
