@@ -17,7 +17,10 @@ target_compile_definitions(sysfacts PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_
 # exceptions and RTTI the runtime's exception machinery, the verbose
 # terminate handler and its demangler stay out of the image.
 target_compile_options(sysfacts PRIVATE ${SYSFACTS_WARNINGS} -ffunction-sections -fdata-sections
-    -fno-exceptions -fno-rtti)
+    -fno-exceptions -fno-rtti
+    # Speed over size for the library alone (it is small either way): at -Os
+    # the copy of a kept text becomes "rep movsb", slow for short texts.
+    $<$<CONFIG:MinSizeRel>:-O2>)
 target_link_options(sysfacts PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
     -s -Wl,--gc-sections)
 

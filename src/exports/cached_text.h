@@ -49,12 +49,21 @@ struct CachedText<Text, false> {
     }
 };
 
+// The first call, or one after a failure: out of line, so that the path
+// every later call takes stays a load, a compare and the copy.
 template <typename Text>
-int copyCachedText(CachedText<Text>& cache, ValueFunction<Text> value, wchar_t* buffer,
-                   int capacity) noexcept {
+[[gnu::noinline]] int copyFirstCachedText(CachedText<Text>& cache, ValueFunction<Text> value,
+                                          wchar_t* buffer, int capacity) noexcept {
     if (!platform::callOnce(cache.once, [&] { return composeQuoted(cache.text, value); }))
         return copyResult(kEmptyQuoted, buffer, capacity);
     return copyResult(cache.text.view(), buffer, capacity);
+}
+
+template <typename Text>
+[[gnu::always_inline]] inline int copyCachedText(CachedText<Text>& cache, ValueFunction<Text> value,
+                                                 wchar_t* buffer, int capacity) noexcept {
+    if (platform::onceDone(cache.once)) return copyResult(cache.text.view(), buffer, capacity);
+    return copyFirstCachedText(cache, value, buffer, capacity);
 }
 
 template <typename Text>

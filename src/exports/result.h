@@ -26,7 +26,7 @@ bool quoted(Text& out, std::wstring_view value) noexcept {
 // untouched. Returns the text's length in code units in every case, so a
 // result not below the capacity tells the caller the buffer was short.
 // Inline: after the first call this copy is all a cached export does.
-inline int copyResult(std::wstring_view text, wchar_t* buffer, int capacity) noexcept {
+[[gnu::always_inline]] inline int copyResult(std::wstring_view text, wchar_t* buffer, int capacity) noexcept {
     // Every text the library builds is short; clamp rather than wrap.
     const std::size_t units = text.size() < INT_MAX - 1 ? text.size() : INT_MAX - 1;
     const int length = static_cast<int>(units);

@@ -51,6 +51,11 @@ inline bool callOnce(OnceFlag& flag, Body&& body) {
     return detail::callOnceLocked(flag, body);
 }
 
+// Whether a body has succeeded: the one acquire load of the path after it.
+inline bool onceDone(const OnceFlag& flag) noexcept {
+    return flag.state.load(std::memory_order_acquire) == OnceFlag::kDone;
+}
+
 // For state released at unload: every later callOnce answers false at once.
 inline void closeOnce(OnceFlag& flag) noexcept {
     LockGuard guard(flag.lock);
