@@ -12,17 +12,17 @@ add_library(sysfacts SHARED ${SYSFACTS_SOURCES} src/platform/windows.cpp src/exp
 set_target_properties(sysfacts PROPERTIES PREFIX "" OUTPUT_NAME sysfacts)
 target_include_directories(sysfacts PRIVATE src include)
 target_compile_definitions(sysfacts PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
+target_compile_options(sysfacts PRIVATE ${SYSFACTS_WARNINGS} -ffunction-sections -fdata-sections)
+target_link_options(sysfacts PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
+    -s -Wl,--gc-sections)
 # Nothing in the library throws, and a throw on this runtime first allocates
 # per-thread storage (emutls) whose failure calls abort(); without
 # exceptions and RTTI the runtime's exception machinery, the verbose
-# terminate handler and its demangler stay out of the image.
-target_compile_options(sysfacts PRIVATE ${SYSFACTS_WARNINGS} -ffunction-sections -fdata-sections
-    -fno-exceptions -fno-rtti
-    # Speed over size for the library alone (it is small either way): at -Os
-    # the copy of a kept text becomes "rep movsb", slow for short texts.
-    $<$<CONFIG:MinSizeRel>:-O2>)
-target_link_options(sysfacts PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
-    -s -Wl,--gc-sections)
+# terminate handler and its demangler stay out of the image. Speed over
+# size for the library alone (it is small either way): at -Os the copy of a
+# kept text becomes "rep movsb", slow for short texts.
+target_compile_options(sysfacts PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti>"
+    "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:MinSizeRel>>:-O2>")
 
 # A Windows console program that loads sysfacts.dll at run time.
 function(sysfacts_program name)
