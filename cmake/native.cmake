@@ -42,6 +42,14 @@ add_subdirectory(${SYSFACTS_GOOGLETEST_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
 
 include(CTest)
 include(GoogleTest)
+# Replaces the global operator new, which would reach every test of a
+# binary: a program of its own.
+add_executable(sysfacts_no_new_tests tests/exports/no_operator_new_test.cpp tests/test_main.cpp)
+target_link_libraries(sysfacts_no_new_tests PRIVATE sysfacts_logic GTest::gtest)
+gtest_discover_tests(sysfacts_no_new_tests DISCOVERY_MODE PRE_TEST)
+
+# Run whole, in any order (--gtest_shuffle), the tests' main resets the
+# library's process-wide state before each test.
 add_executable(sysfacts_tests
     tests/display/screen_test.cpp
     tests/exports/cached_text_test.cpp
@@ -56,12 +64,6 @@ add_executable(sysfacts_tests
     tests/test_main.cpp
 )
 target_link_libraries(sysfacts_tests PRIVATE sysfacts_logic GTest::gtest)
-# ctest runs each test in a process of its own; run whole, in any order, the
-# binary's main resets the library's process-wide state before each test.
+# Each test runs in a process of its own, so every one meets the library's
+# process-wide texts not yet computed, as a freshly loaded DLL does.
 gtest_discover_tests(sysfacts_tests DISCOVERY_MODE PRE_TEST)
-
-# Replaces the global operator new, which would reach every test of a
-# binary: a program of its own.
-add_executable(sysfacts_no_new_tests tests/exports/no_operator_new_test.cpp tests/test_main.cpp)
-target_link_libraries(sysfacts_no_new_tests PRIVATE sysfacts_logic GTest::gtest)
-gtest_discover_tests(sysfacts_no_new_tests DISCOVERY_MODE PRE_TEST)
