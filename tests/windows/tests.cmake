@@ -167,3 +167,10 @@ if(SYSFACTS_XVFB)
         sysfacts_wine_test(precision-${prefix} precision-${prefix} precision-check 29.8)
     endforeach()
 endif()
+
+# The native tests' reset of the process-wide state is compiled into the
+# native build only: no object of the DLL defines or calls it.
+add_test(NAME image-no-test-reset
+    COMMAND sh -c "symbols=$(llvm-nm \"$@\") && ! printf '%s\\n' \"$symbols\" | grep ForTesting"
+            sh $<TARGET_OBJECTS:sysfacts>
+    COMMAND_EXPAND_LISTS)
