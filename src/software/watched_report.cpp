@@ -14,6 +14,18 @@ namespace {
 
 constexpr LoweredName kLoweredMaker = lowered(makerWord);
 
+// Lowered while compiling: a name cut short by LoweredName's room would
+// fail here rather than match more than it should.
+static_assert(kLoweredMaker.view() == L"tovrel");
+static_assert(watchedProducts[0].view() == L"anytrans");
+static_assert(watchedProducts[1].view() == L"wondershare dr.fone");
+static_assert(watchedProducts[2].view() == L"iotransfer");
+static_assert(watchedProducts[3].view() == L"wondershare mobiletra");
+static_assert(watchedProducts[4].view() == L"itools");
+static_assert(watchedProducts[5].view() == L"itunes");
+static_assert(watchedProducts[6].view() == L"syncios");
+static_assert(sizeof watchedProducts / sizeof watchedProducts[0] == 7);
+
 bool watched(std::wstring_view low) {
     if (contains(low, kLoweredMaker.view())) return true;
     for (const LoweredName& product : watchedProducts)
