@@ -142,3 +142,13 @@ add_test(NAME nothing-written
     COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/nothing-written ${SYSFACTS_PREFIXES}/pristine
             $<TARGET_FILE:quiet-check>)
 set_tests_properties(nothing-written PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
+
+# The probe as a user runs it: table, JSON, one export, mistakes, no DLL.
+sysfacts_program(probe-check tests/windows/probe_check.cpp)
+target_include_directories(probe-check PRIVATE tests/probe)
+add_dependencies(probe-check sysfacts-probe)
+foreach(prefix win64 win32)
+    sysfacts_wine_test(probe-check-${prefix} ${prefix} probe-check)
+    # Compares two reads of the uninstall keys, so nothing writes them meanwhile.
+    set_tests_properties(probe-check-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
+endforeach()
