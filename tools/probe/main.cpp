@@ -205,6 +205,8 @@ int run(const probe::Options& options) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    // Nothing the probe loads later comes from the current directory.
+    SetDllDirectoryW(L"");
     std::vector<std::u16string> arguments;
     for (int i = 1; i < argc; ++i) arguments.push_back(u16(argv[i]));
     return run(probe::parseArguments(arguments));
