@@ -152,3 +152,9 @@ foreach(prefix win64 win32)
     # Compares two reads of the uninstall keys, so nothing writes them meanwhile.
     set_tests_properties(probe-check-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
 endforeach()
+# A zone with daylight saving time (Adelaide; the check holds in either
+# season), and a German locale.
+sysfacts_wine_test(probe-check-daylight win64 probe-check ENV TZ=Australia/Adelaide)
+set_tests_properties(probe-check-daylight PROPERTIES RESOURCE_LOCK registry-win64)
+sysfacts_wine_test(probe-check-de_DE locales probe-check ENV LC_ALL=de_DE.UTF-8 TZ=Europe/Berlin)
+set_tests_properties(probe-check-de_DE PROPERTIES RESOURCE_LOCK wine-locales)

@@ -321,14 +321,15 @@ void explainRegion(const ProbeFacts& facts, std::vector<Fact>& out) {
     f.add("standardOffset", text(gmtOffset(-r.bias)), "GetTimeZoneInformation Bias",
           u"osTimezone shows this offset and StandardName all year");
     const char16_t* state = u"failed";
+    const char* sum = "Bias";
     int current = -r.bias;
     switch (r.zoneId) {
     case 0: state = u"no daylight saving time"; break;
-    case 1: state = u"standard time"; current = -(r.bias + r.standardBias); break;
-    case 2: state = u"daylight saving time"; current = -(r.bias + r.daylightBias); break;
+    case 1: state = u"standard time"; sum = "Bias + StandardBias"; current = -(r.bias + r.standardBias); break;
+    case 2: state = u"daylight saving time"; sum = "Bias + DaylightBias"; current = -(r.bias + r.daylightBias); break;
     }
     f.add("zoneState", text(state), "GetTimeZoneInformation result");
-    f.add("currentOffset", text(gmtOffset(current)), "Bias + StandardBias or DaylightBias",
+    f.add("currentOffset", text(gmtOffset(current)), std::string("GetTimeZoneInformation ") + sum,
           r.zoneId == 2 ? u"daylight saving time is in force: the clock is at this offset, while osTimezone "
                           u"keeps the standard one by design"
                         : u"");
