@@ -227,7 +227,8 @@ TEST(ScreenSize, PlaceholderSizesAreWarnedAbout) {
         ProbeFacts input;
         input.answers = answers();
         input.screen.widthMm = r.width, input.screen.heightMm = r.height;
-        const Fact& fact = factOf(explainFacts(input), "screen", "placeholderSize");
+        const std::vector<Fact> facts = explainFacts(input);
+        const Fact& fact = factOf(facts, "screen", "placeholderSize");
         EXPECT_EQ(fact.warning, r.placeholder) << r.width << " by " << r.height;
         EXPECT_EQ(fact.value.flag, r.placeholder) << r.width << " by " << r.height;
     }

@@ -29,7 +29,7 @@ struct Value {
 
 class Reader {
 public:
-    explicit Reader(const std::string& input) : in_(input) {}
+    explicit Reader(std::string input) : in_(std::move(input)) {}
 
     // The whole input as one value; false with error() set otherwise.
     bool readDocument(Value& value) {
@@ -195,7 +195,7 @@ private:
         }
     }
 
-    const std::string& in_;
+    const std::string in_;
     std::size_t at_ = 0;
     std::string error_;
 };
