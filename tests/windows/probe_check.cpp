@@ -289,6 +289,34 @@ int wmain() {
         CHECK(run.out.compare(0, 22, "usage: sysfacts-probe ") == 0, "got %s", run.out.c_str());
     }
 
+    // A program installed for this user only: counted by --explain, never
+    // reported, since the survey reads HKEY_LOCAL_MACHINE alone.
+    {
+        static const wchar_t kKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\sysfacts probe check";
+        static const wchar_t kName[] = L"Syncios (installed for one user)";
+        HKEY key = nullptr;
+        row = "(a per-user install)";
+        const bool made = RegCreateKeyExW(HKEY_CURRENT_USER, kKey, 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                          nullptr) == ERROR_SUCCESS;
+        CHECK(made, "cannot add the per-user uninstall entry");
+        if (made) {
+            RegSetValueExW(key, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(kName), sizeof kName);
+            RegCloseKey(key);
+            const Run run = runProbe(L"--explain --json");
+            jsonreader::Value root;
+            if (parse(run, root)) {
+                const jsonreader::Value* entries = fact(root, "software", "userEntries");
+                const jsonreader::Value* watched = fact(root, "software", "userWatched");
+                CHECK(entries && entries->number >= 1, "userEntries does not count the per-user install");
+                CHECK(watched && watched->number >= 1, "userWatched does not count the per-user install");
+                const jsonreader::Value* soft = root.find(u"getInstallSoft");
+                CHECK(soft && soft->text.find(u"installed for one user") == std::u16string::npos,
+                      "getInstallSoft lists the per-user install");
+            }
+            RegDeleteKeyW(HKEY_CURRENT_USER, kKey);
+        }
+    }
+
     // A probe without its DLL fails clearly, though the current directory
     // (this directory) holds a sysfacts.dll.
     wchar_t temp[MAX_PATH] = {};
