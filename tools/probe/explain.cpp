@@ -367,6 +367,8 @@ std::u16string shownValue(const FactValue& value) {
 
 }  // namespace
 
+// A copy of the library's product-name table, to name the row it chose; the
+// DLL does not export it, so this must change with the library's table.
 ProductRow productRow(std::uint32_t major, std::uint32_t minor, std::uint8_t productType,
                       std::uint16_t architecture, int serverR2) {
     const bool workstation = productType == kWorkstation;

@@ -190,7 +190,8 @@ int run(const probe::Options& options) {
         if (!complete) status = kNoLibrary;
         if (options.mode == probe::Mode::Explain) {
             const std::vector<probe::Fact> facts = probe::explainFacts(probe::gatherFacts(answers));
-            out(options.json ? probe::explainJson(answers, facts) + u"\n" : probe::explainText(facts));
+            out(options.json ? probe::explainJson(answers, facts) + u"\n"
+                             : probe::answersTable(answers) + u"\n" + probe::explainText(facts));
         } else if (options.mode == probe::Mode::Json) {
             out(probe::answersJson(answers) + u"\n");
         } else {
