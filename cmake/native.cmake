@@ -67,3 +67,17 @@ target_link_libraries(sysfacts_tests PRIVATE sysfacts_logic GTest::gtest)
 # Each test runs in a process of its own, so every one meets the library's
 # process-wide texts not yet computed, as a freshly loaded DLL does.
 gtest_discover_tests(sysfacts_tests DISCOVERY_MODE PRE_TEST)
+
+# The probe's formatting and explanations: plain functions, no Windows.
+add_executable(probe_tests
+    tests/probe/explain_test.cpp
+    tests/probe/format_test.cpp
+    tests/probe/options_test.cpp
+    tools/probe/explain.cpp
+    tools/probe/format.cpp
+    tools/probe/options.cpp
+)
+target_include_directories(probe_tests PRIVATE tools/probe tests/probe)
+target_compile_options(probe_tests PRIVATE -Wall -Wextra -Wpedantic)
+target_link_libraries(probe_tests PRIVATE GTest::gtest_main)
+gtest_discover_tests(probe_tests)

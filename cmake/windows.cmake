@@ -35,7 +35,8 @@ function(sysfacts_program name)
     add_dependencies(${name} sysfacts)
 endfunction()
 
-sysfacts_program(sysfacts-probe tools/probe/probe.cpp)
+sysfacts_program(sysfacts-probe tools/probe/main.cpp tools/probe/format.cpp tools/probe/options.cpp
+    tools/probe/explain.cpp tools/probe/facts_windows.cpp)
 
 # The public header compiles as C too.
 add_library(sysfacts-header-c OBJECT tests/windows/header_check.c)

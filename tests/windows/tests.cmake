@@ -174,3 +174,19 @@ add_test(NAME image-no-test-reset
     COMMAND sh -c "symbols=$(llvm-nm \"$@\") && ! printf '%s\\n' \"$symbols\" | grep ForTesting"
             sh $<TARGET_OBJECTS:sysfacts>
     COMMAND_EXPAND_LISTS)
+
+# The probe as a user runs it: table, JSON, one export, mistakes, no DLL.
+sysfacts_program(probe-check tests/windows/probe_check.cpp)
+target_include_directories(probe-check PRIVATE tests/probe)
+add_dependencies(probe-check sysfacts-probe)
+foreach(prefix win64 win32)
+    sysfacts_wine_test(probe-check-${prefix} ${prefix} probe-check)
+    # Compares two reads of the uninstall keys, so nothing writes them meanwhile.
+    set_tests_properties(probe-check-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
+endforeach()
+# A zone with daylight saving time (Adelaide; the check holds in either
+# season), and a German locale.
+sysfacts_wine_test(probe-check-daylight win64 probe-check ENV TZ=Australia/Adelaide)
+set_tests_properties(probe-check-daylight PROPERTIES RESOURCE_LOCK registry-win64)
+sysfacts_wine_test(probe-check-de_DE locales probe-check ENV LC_ALL=de_DE.UTF-8 TZ=Europe/Berlin)
+set_tests_properties(probe-check-de_DE PROPERTIES RESOURCE_LOCK wine-locales)
