@@ -62,6 +62,12 @@ set(SYSFACTS_FIXTURES ${CMAKE_SOURCE_DIR}/tests/windows/fixtures)
 set(SYSFACTS_OWN ${SYSFACTS_FIXTURES}/uninstall-own.reg)
 set(SYSFACTS_OTHER ${SYSFACTS_FIXTURES}/uninstall-other.reg)
 
+# The 64-bit image has a subset of its own.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    include(tests/windows/tests-win64.cmake)
+    return()
+endif()
+
 sysfacts_wine_prefix(win64 win64
     osinfo-check-win81.exe=win81 osinfo-check-win10.exe=win10 safe-load-check.exe=win10
     --import ${SYSFACTS_OWN}:32 --import ${SYSFACTS_OTHER}:64)
@@ -142,3 +148,6 @@ add_test(NAME nothing-written
     COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/nothing-written ${SYSFACTS_PREFIXES}/pristine
             $<TARGET_FILE:quiet-check>)
 set_tests_properties(nothing-written PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
+
+# Import libraries, version resource, installed package, release archives.
+include(tests/package/package.cmake)
