@@ -7,10 +7,12 @@ if(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(SYSFACTS_PACKAGE_PREFIX win64)
     set(SYSFACTS_MSVC_TARGET x86_64-pc-windows-msvc)
     set(SYSFACTS_TOOLCHAIN ${CMAKE_SOURCE_DIR}/cmake/mingw-x86_64.cmake)
+    set(SYSFACTS_OTHER_TOOLCHAIN ${CMAKE_SOURCE_DIR}/cmake/mingw-i686.cmake)
 else()
     set(SYSFACTS_PACKAGE_PREFIX win32)
     set(SYSFACTS_MSVC_TARGET i686-pc-windows-msvc)
     set(SYSFACTS_TOOLCHAIN ${CMAKE_SOURCE_DIR}/cmake/mingw-i686.cmake)
+    set(SYSFACTS_OTHER_TOOLCHAIN ${CMAKE_SOURCE_DIR}/cmake/mingw-x86_64.cmake)
 endif()
 
 # sysfacts_package_test(NAME COMMAND...): a test in the package prefix.
@@ -73,9 +75,10 @@ sysfacts_program(version-check tests/windows/version_check.cpp)
 target_link_libraries(version-check PRIVATE version)
 sysfacts_package_test(version-resource version-check ${PROJECT_VERSION})
 
-# The installed package, used by examples/consumer with find_package.
+# The installed package, used by examples/consumer with find_package, and
+# refused by a consumer of the other bitness.
 sysfacts_package_test(cmake-package ${CMAKE_SOURCE_DIR}/tests/package/consumer-check
-    ${CMAKE_BINARY_DIR} ${SYSFACTS_TOOLCHAIN})
+    ${CMAKE_BINARY_DIR} ${SYSFACTS_TOOLCHAIN} ${SYSFACTS_OTHER_TOOLCHAIN})
 
 # Release archives: made twice by scripts/release from two copies of the
 # sources in two directories, compared byte for byte, one of them unpacked.
