@@ -7,14 +7,27 @@ set(SYSFACTS_STATIC_LINK -static -static-libgcc -static-libstdc++)
 set(SYSFACTS_VISTA_IMAGE
     -Wl,--major-os-version,6 -Wl,--minor-os-version,0
     -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,0)
+# Reproducible bytes: no link time stamp in the images, and neither the source
+# nor the build directory in anything the compiler writes.
+set(SYSFACTS_REPRODUCIBLE_COMPILE
+    -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+set(SYSFACTS_REPRODUCIBLE_LINK -Wl,--no-insert-timestamp)
 
-add_library(sysfacts SHARED ${SYSFACTS_SOURCES} src/platform/windows.cpp src/exports/sysfacts.def)
-set_target_properties(sysfacts PROPERTIES PREFIX "" OUTPUT_NAME sysfacts)
+enable_language(RC)
+configure_file(src/exports/version.rc.in ${CMAKE_BINARY_DIR}/generated/version.rc @ONLY)
+
+add_library(sysfacts SHARED ${SYSFACTS_SOURCES} src/platform/windows.cpp src/exports/sysfacts.def
+    ${CMAKE_BINARY_DIR}/generated/version.rc)
+# sysfacts.dll with its MinGW import library libsysfacts.dll.a.
+set_target_properties(sysfacts PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
+    IMPORT_PREFIX lib IMPORT_SUFFIX .dll.a)
 target_include_directories(sysfacts PRIVATE src include)
 target_compile_definitions(sysfacts PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
-target_compile_options(sysfacts PRIVATE ${SYSFACTS_WARNINGS} -ffunction-sections -fdata-sections)
+target_compile_options(sysfacts PRIVATE ${SYSFACTS_WARNINGS} -ffunction-sections -fdata-sections
+    $<$<COMPILE_LANGUAGE:C,CXX>:${SYSFACTS_REPRODUCIBLE_COMPILE}>)
 target_link_options(sysfacts PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
-    -s -Wl,--gc-sections)
+    ${SYSFACTS_REPRODUCIBLE_LINK} -s -Wl,--gc-sections)
 # Nothing in the library throws, and a throw on this runtime first allocates
 # per-thread storage (emutls) whose failure calls abort(); without
 # exceptions and RTTI the runtime's exception machinery, the verbose
@@ -30,8 +43,9 @@ function(sysfacts_program name)
     target_include_directories(${name} PRIVATE include tests/windows)
     target_compile_definitions(${name} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600
         UNICODE _UNICODE)
-    target_compile_options(${name} PRIVATE ${SYSFACTS_WARNINGS})
-    target_link_options(${name} PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE} -municode)
+    target_compile_options(${name} PRIVATE ${SYSFACTS_WARNINGS} ${SYSFACTS_REPRODUCIBLE_COMPILE})
+    target_link_options(${name} PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
+        ${SYSFACTS_REPRODUCIBLE_LINK} -municode)
     add_dependencies(${name} sysfacts)
 endfunction()
 
@@ -42,6 +56,9 @@ sysfacts_program(sysfacts-probe tools/probe/main.cpp tools/probe/format.cpp tool
 add_library(sysfacts-header-c OBJECT tests/windows/header_check.c)
 target_include_directories(sysfacts-header-c PRIVATE include)
 target_compile_options(sysfacts-header-c PRIVATE -std=c99 -Wall -Wextra -Wpedantic -Werror)
+
+# Import libraries, install layout, CMake package.
+include(cmake/packaging.cmake)
 
 include(CTest)
 if(BUILD_TESTING)

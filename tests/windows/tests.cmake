@@ -62,6 +62,12 @@ set(SYSFACTS_FIXTURES ${CMAKE_SOURCE_DIR}/tests/windows/fixtures)
 set(SYSFACTS_OWN ${SYSFACTS_FIXTURES}/uninstall-own.reg)
 set(SYSFACTS_OTHER ${SYSFACTS_FIXTURES}/uninstall-other.reg)
 
+# The 64-bit image has a subset of its own.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    include(tests/windows/tests-win64.cmake)
+    return()
+endif()
+
 sysfacts_wine_prefix(win64 win64
     osinfo-check-win81.exe=win81 osinfo-check-win10.exe=win10 safe-load-check.exe=win10
     --import ${SYSFACTS_OWN}:32 --import ${SYSFACTS_OTHER}:64)
@@ -190,3 +196,6 @@ sysfacts_wine_test(probe-check-daylight win64 probe-check ENV TZ=Australia/Adela
 set_tests_properties(probe-check-daylight PROPERTIES RESOURCE_LOCK registry-win64)
 sysfacts_wine_test(probe-check-de_DE locales probe-check ENV LC_ALL=de_DE.UTF-8 TZ=Europe/Berlin)
 set_tests_properties(probe-check-de_DE PROPERTIES RESOURCE_LOCK wine-locales)
+
+# Import libraries, version resource, installed package, release archives.
+include(tests/package/package.cmake)
