@@ -54,6 +54,20 @@ sysfacts_program(race-check tests/windows/race_check.cpp)
 sysfacts_program(quiet-check tests/windows/quiet_check.cpp)
 sysfacts_program(baddata-check tests/windows/baddata_check.cpp)
 sysfacts_program(safe-load-check tests/windows/safe_load_check.cpp)
+# Hostile hosts: memory pressure, the host's x87 precision, a caller in
+# another DLL's detach.
+sysfacts_program(pressure-check tests/windows/pressure_check.cpp)
+sysfacts_program(precision-check tests/windows/precision_check.cpp)
+sysfacts_program(late-call-check tests/windows/late_call_check.cpp)
+add_library(late-caller SHARED tests/windows/late_caller.cpp)
+set_target_properties(late-caller PROPERTIES PREFIX "")
+target_compile_options(late-caller PRIVATE ${SYSFACTS_WARNINGS})
+target_link_options(late-caller PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE})
+add_dependencies(late-call-check late-caller)
+# The probe as a user runs it.
+sysfacts_program(probe-check tests/windows/probe_check.cpp)
+target_include_directories(probe-check PRIVATE tests/probe)
+add_dependencies(probe-check sysfacts-probe)
 
 # Uninstall entries of both views: the process's own and the other one,
 # which a 64-bit prefix reaches with KEY_WOW64_64KEY and a 32-bit one never
@@ -152,14 +166,6 @@ set_tests_properties(nothing-written PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
 # Hostile hosts: memory running out before the first calls, and a load /
 # pressure / call / unload cycle repeated; the host's x87 precision; calls
 # from another DLL's detach after the library's own.
-sysfacts_program(pressure-check tests/windows/pressure_check.cpp)
-sysfacts_program(precision-check tests/windows/precision_check.cpp)
-sysfacts_program(late-call-check tests/windows/late_call_check.cpp)
-add_library(late-caller SHARED tests/windows/late_caller.cpp)
-set_target_properties(late-caller PROPERTIES PREFIX "")
-target_compile_options(late-caller PRIVATE ${SYSFACTS_WARNINGS})
-target_link_options(late-caller PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE})
-add_dependencies(late-call-check late-caller)
 foreach(prefix win64 win32)
     sysfacts_wine_test(pressure-${prefix} ${prefix} pressure-check 300)
     sysfacts_wine_test(late-call-${prefix} ${prefix} late-call-check)
@@ -182,9 +188,6 @@ add_test(NAME image-no-test-reset
     COMMAND_EXPAND_LISTS)
 
 # The probe as a user runs it: table, JSON, one export, mistakes, no DLL.
-sysfacts_program(probe-check tests/windows/probe_check.cpp)
-target_include_directories(probe-check PRIVATE tests/probe)
-add_dependencies(probe-check sysfacts-probe)
 foreach(prefix win64 win32)
     sysfacts_wine_test(probe-check-${prefix} ${prefix} probe-check)
     # Compares two reads of the uninstall keys, so nothing writes them meanwhile.
