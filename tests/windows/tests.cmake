@@ -174,3 +174,9 @@ add_test(NAME image-no-test-reset
     COMMAND sh -c "symbols=$(llvm-nm \"$@\") && ! printf '%s\\n' \"$symbols\" | grep ForTesting"
             sh $<TARGET_OBJECTS:sysfacts>
     COMMAND_EXPAND_LISTS)
+
+# The image stays small: the runtime's streams, locales and exception
+# machinery once made it 1 MB; 300,000 bytes is the most it may have.
+add_test(NAME image-size
+    COMMAND sh -c "size=$(stat -c %s \"$1\") && echo \"sysfacts.dll: $size bytes\" && [ \"$size\" -le 300000 ]"
+            sh $<TARGET_FILE:sysfacts>)
