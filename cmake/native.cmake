@@ -59,6 +59,7 @@ add_executable(sysfacts_tests
     tests/osinfo/osinfo_test.cpp
     tests/platform/once_test.cpp
     tests/region/region_test.cpp
+    tests/software/display_name_set_test.cpp
     tests/software/uninstall_scan_test.cpp
     tests/software/watched_report_test.cpp
     tests/test_main.cpp

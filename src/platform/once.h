@@ -57,8 +57,9 @@ inline bool onceDone(const OnceFlag& flag) noexcept {
 }
 
 // For state released at unload: every later callOnce answers false at once.
+// Takes no lock: at process exit Windows has already ended the other
+// threads, and one ended inside a body would hold the lock for ever.
 inline void closeOnce(OnceFlag& flag) noexcept {
-    LockGuard guard(flag.lock);
     flag.state.store(OnceFlag::kClosed, std::memory_order_release);
 }
 

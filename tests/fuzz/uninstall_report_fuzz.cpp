@@ -6,11 +6,15 @@
 // the lowered display name of an entry without a ParentKeyName and without
 // "Microsoft", carrying a watched word, and each followed by ", "; the same
 // registry gives the same report again, and every key opened is closed.
+// When the process heap refuses to grow, the build says so, and gives back
+// every block it took.
 //
 // Input, read byte by byte (missing bytes read as 0):
 //   switches: bit 0 WOW64, 1 IsWow64Process missing, 2 RegQueryValueExW
 //             fails, 3 RegEnumKeyExW fills the name unterminated,
-//             4 RegQueryValueExW fills the offer unterminated
+//             4 RegQueryValueExW fills the offer unterminated,
+//             5 the process heap fails from the growth given by the next
+//               byte on (that byte is read only when the bit is set)
 //   then three keys (the uninstall key of the 32-bit view, its Wow6432Node
 //   twin, the uninstall key of the 64-bit view), each:
 //     flags: bit 0 present, 1 open fails, 2 RegQueryInfoKeyW fails,
@@ -25,6 +29,7 @@
 #include "platform/fake_platform.h"
 #include "software/watched_report.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -90,6 +95,7 @@ void decodeMachine(const std::uint8_t* data, std::size_t size) {
     s.queryValueFails = (switches & 4) != 0;
     s.enumFillsName = (switches & 8) != 0;
     s.queryValueFillsBuffer = (switches & 16) != 0;
+    if ((switches & 32) != 0) s.heapFailsFrom = byte(in);
     for (const auto& [view, path] : {std::pair{&s.view32, &kUninstall}, std::pair{&s.view32, &kWow6432Node},
                                      std::pair{&s.view64, &kUninstall}}) {
         if ((in.at < in.size ? in.data[in.at] : 0) & 1) {
@@ -156,22 +162,30 @@ bool madeOf(const std::wstring& report, const std::vector<std::wstring>& items) 
     return reachable[report.size()];
 }
 
-// The report; the fake heap never fails here, so the build always completes.
-std::wstring report() {
-    platform::HeapText text;
-    require(buildWatchedReport(text));
-    return textOf(text);
+// The report, or none when the heap refused to grow; either way, every
+// block is given back afterwards.
+std::optional<std::wstring> report() {
+    std::optional<std::wstring> result;
+    {
+        platform::HeapText text;
+        if (buildWatchedReport(text)) result = textOf(text);
+        else require(fake::state().heapFailsFrom != INT_MAX);
+    }
+    require(fake::state().heapBlocksHeld.load() == 0);
+    return result;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     decodeMachine(data, size);
-    const std::wstring report = ::report();
+    const std::optional<std::wstring> report = ::report();
     const fake::State& s = fake::state();
     require(s.regKeysHeld.load() == 0);
-    for (wchar_t unit : report) require(unit < L'A' || unit > L'Z');
-    require(madeOf(report, admissibleItems(s)));
+    if (report) {
+        for (wchar_t unit : *report) require(unit < L'A' || unit > L'Z');
+        require(madeOf(*report, admissibleItems(s)));
+    }
 
     decodeMachine(data, size);
     require(::report() == report);

@@ -8,6 +8,7 @@
 #include "harness.h"
 
 #include <float.h>
+#include <locale.h>
 
 namespace {
 
@@ -71,6 +72,24 @@ int wmain(int argc, wchar_t** argv) {
         harness::checkEqual(std::wstring(buffer), expected, p.how);
         harness::checkEqual(length, static_cast<long long>(expected.size()), "the length of the answer");
         harness::checkEqual(after, before, "the host's control word is left as it was");
+    }
+
+    // A host with a C locale of its own: the answers keep "." and no
+    // grouping, and the host's locale is left as it set it.
+    const char* german = setlocale(LC_ALL, "German_Germany.1252");
+    if (german == nullptr) {
+        std::printf("skipped: no German C locale here\n");
+    } else {
+        const std::string hostLocale = german;
+        harness::Export pixel = harness::resolveExport(dll, "getScreenPixel");
+        harness::checkEqual(harness::callText(inch), expected, "getScreenInch under a German C locale");
+        if (pixel != nullptr) {
+            const std::wstring pixels = harness::callText(pixel);
+            harness::check(pixels.find_first_of(L".,") == std::wstring::npos,
+                           "getScreenPixel has no grouping under a German C locale");
+        }
+        harness::check(hostLocale == setlocale(LC_ALL, nullptr), "the host's C locale is left as it was");
+        setlocale(LC_ALL, "C");
     }
     FreeLibrary(dll);
     return harness::finish();

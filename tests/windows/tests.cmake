@@ -187,6 +187,12 @@ add_test(NAME image-no-test-reset
             sh $<TARGET_OBJECTS:sysfacts>
     COMMAND_EXPAND_LISTS)
 
+# The image stays small: the runtime's streams, locales and exception
+# machinery once made it 1 MB; 300,000 bytes is the most it may have.
+add_test(NAME image-size
+    COMMAND sh -c "size=$(stat -c %s \"$1\") && echo \"sysfacts.dll: $size bytes\" && [ \"$size\" -le 300000 ]"
+            sh $<TARGET_FILE:sysfacts>)
+
 # The probe as a user runs it: table, JSON, one export, mistakes, no DLL.
 foreach(prefix win64 win32)
     sysfacts_wine_test(probe-check-${prefix} ${prefix} probe-check)
