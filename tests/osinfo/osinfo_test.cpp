@@ -84,7 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
         ProductCase{10, 0, kDomainController, kAmd64, 0, L"Microsoft Windows Server 2016"},
         ProductCase{11, 0, kWorkstation, kX86, 0, L"Microsoft Windows 10"},
         ProductCase{4, 0, kWorkstation, kX86, 0, L"Microsoft Windows 10"},
-        ProductCase{10, 1, kWorkstation, kX86, 0, nullptr}));
+        ProductCase{10, 1, kWorkstation, kX86, 0, nullptr}),
+    [](const auto& info) {
+        const ProductCase& c = info.param;
+        return "v" + std::to_string(c.major) + "_" + std::to_string(c.minor) + "_type" +
+               std::to_string(c.productType) + "_arch" + std::to_string(c.architecture) + "_R2_" +
+               std::to_string(c.serverR2);
+    });
 
 TEST_F(OsIdentity, NtdllCorrectsTheNumbersButNotTheProductType) {
     system.version = {6, 2, 9200, kServer};

@@ -46,7 +46,11 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{720, L"Dateline Standard Time", L"GMT-12:00(Dateline Standard Time)"},
         ZoneCase{570, L"Marquesas Standard Time", L"GMT-09:30(Marquesas Standard Time)"},
         ZoneCase{-60, L"", L"GMT+01:00()"},
-        ZoneCase{-120, L"Mitteleurop\u00e4ische Sommerzeit", L"GMT+02:00(Mitteleurop\u00e4ische Sommerzeit)"}));
+        ZoneCase{-120, L"Mitteleurop\u00e4ische Sommerzeit", L"GMT+02:00(Mitteleurop\u00e4ische Sommerzeit)"}),
+    [](const auto& info) {
+        const int bias = info.param.bias;
+        return bias < 0 ? "biasMinus" + std::to_string(-bias) : "bias" + std::to_string(bias);
+    });
 
 TEST(TimeZoneTextBounds, ANameFillingAll32UnitsEndsThere) {
     platform::TimeZoneInfo info;

@@ -1,5 +1,6 @@
 #include "software/watched_report.h"
 
+#include "case_name.h"
 #include "software/registry_fixture.h"
 #include "sysfacts.h"
 
@@ -61,11 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
                    L"iotransfer 4, syncios, itools 4, "},
         ReportCase{"only ASCII letters are lowered", {L"\u0130Tunes", L"Synci\u00d3s"}, L""},
         ReportCase{"Microsoft never reaches the report", {L"Microsoft iTunes Plugin"}, L""}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    NameFromWhat());
 
 TEST_F(Registry, GetInstallSoftQuotesTheReportAndKeepsIt) {
     add(own(), L"iTunes");
