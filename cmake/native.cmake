@@ -19,10 +19,17 @@ if(SYSFACTS_SANITIZE)
     add_link_options(${sysfacts_sanitize_flags})
 endif()
 
-add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES} tests/platform/fake_platform.cpp)
-target_include_directories(sysfacts_logic PUBLIC src include tests)
+add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES})
+target_include_directories(sysfacts_logic PUBLIC src include)
 target_compile_options(sysfacts_logic PUBLIC -Wall -Wextra -Wpedantic)
 target_link_libraries(sysfacts_logic PUBLIC Threads::Threads)
+
+# The fake platform the logic runs on here, with the tests' own headers. An
+# object library: its objects are always linked, whatever the order of the
+# static libraries, since the logic's calls into the platform resolve there.
+add_library(sysfacts_fake_platform OBJECT tests/platform/fake_platform.cpp)
+target_include_directories(sysfacts_fake_platform PUBLIC tests)
+target_link_libraries(sysfacts_fake_platform PUBLIC sysfacts_logic)
 
 if(SYSFACTS_FUZZ)
     include(tests/fuzz/fuzz.cmake)
@@ -49,7 +56,7 @@ add_executable(sysfacts_tests
     tests/software/uninstall_scan_test.cpp
     tests/software/watched_report_test.cpp
 )
-target_link_libraries(sysfacts_tests PRIVATE sysfacts_logic GTest::gtest_main)
+target_link_libraries(sysfacts_tests PRIVATE sysfacts_fake_platform GTest::gtest_main)
 # Each test runs in a process of its own, so every one meets the library's
 # process-wide texts not yet computed, as a freshly loaded DLL does.
 gtest_discover_tests(sysfacts_tests DISCOVERY_MODE PRE_TEST)
