@@ -30,11 +30,11 @@ function(sysfacts_wine_test name prefix program)
         FAIL_REGULAR_EXPRESSION "FAIL:")
 endfunction()
 
-# The image itself: format, versions, exports and imports.
+# The image itself: format, versions, exports (those of the .def) and imports.
 add_test(NAME image-checks
     COMMAND ${CMAKE_SOURCE_DIR}/tests/image/check-image $<TARGET_FILE:sysfacts>
             ${CMAKE_SOURCE_DIR}/tests/image/allowed-imports.txt
-            ${CMAKE_SOURCE_DIR}/tests/image/expected-exports.txt)
+            ${CMAKE_SOURCE_DIR}/src/exports/sysfacts.def)
 
 # Operating-system identity, one program per Windows version Wine reports:
 # Wine takes the version per program name from AppDefaults. Windows 7 is the
