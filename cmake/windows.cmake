@@ -19,7 +19,7 @@ target_link_options(sysfacts PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IM
 # A Windows console program that loads sysfacts.dll at run time.
 function(sysfacts_program name)
     add_executable(${name} ${ARGN})
-    target_include_directories(${name} PRIVATE include tests/windows)
+    target_include_directories(${name} PRIVATE include tests tests/windows)
     target_compile_definitions(${name} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600
         UNICODE _UNICODE)
     target_compile_options(${name} PRIVATE ${SYSFACTS_WARNINGS})
@@ -31,7 +31,7 @@ sysfacts_program(sysfacts-probe tools/probe/probe.cpp)
 
 # The public header compiles as C too.
 add_library(sysfacts-header-c OBJECT tests/windows/header_check.c)
-target_include_directories(sysfacts-header-c PRIVATE include)
+target_include_directories(sysfacts-header-c PRIVATE include tests)
 target_compile_options(sysfacts-header-c PRIVATE -std=c99 -Wall -Wextra -Wpedantic -Werror)
 
 include(CTest)

@@ -113,8 +113,7 @@ void everythingFails(fake::State& s) {
 struct FailureCase {
     const char* call;
     void (*breakIt)(fake::State&);
-    // From the healthy facts to the degraded ones; the fake tells what the
-    // library offered where a fill depends on it.
+    // From the healthy facts to the degraded ones.
     void (*degrade)(Facts&, const fake::State&);
 };
 
@@ -161,10 +160,9 @@ const FailureCase kCases[] = {
      }},
     {"GetLocaleInfoW", [](fake::State& s) { s.countryFailures = INT_MAX; },
      [](Facts& f, const fake::State&) { f.country = L""; }},
+    // The country buffer holds 260 units, all of them offered.
     {"GetLocaleInfoWWithoutNul", [](fake::State& s) { s.localeFillsBuffer = true; },
-     [](Facts& f, const fake::State& s) {
-         f.country = fake::repeated(L"United States", static_cast<std::size_t>(s.localeOfferUnits));
-     }},
+     [](Facts& f, const fake::State&) { f.country = fake::repeated(L"United States", 260); }},
     // Taken for 32-bit Windows: the 64-bit view is not reached.
     {"IsWow64ProcessMissing", [](fake::State& s) { s.isWow64ProcessMissing = true; },
      [](Facts& f, const fake::State&) { f.software = L"itunes, "; }},
@@ -178,13 +176,12 @@ const FailureCase kCases[] = {
      [](Facts& f, const fake::State&) { f.software = L""; }},
     {"RegQueryValueExW", [](fake::State& s) { s.queryValueFails = true; },
      [](Facts& f, const fake::State&) { f.software = L""; }},
-    // Every value is read as the whole offer; the filled ParentKeyName still
-    // leaves out "iTunes Helper".
+    // Every value is read as the whole offer, 512 bytes: 256 units of the
+    // 512-unit buffer. The filled ParentKeyName still leaves out "iTunes Helper".
     {"RegQueryValueExWWithoutNul", [](fake::State& s) { s.queryValueFillsBuffer = true; },
-     [](Facts& f, const fake::State& s) {
-         const std::size_t units = s.valueOfferBytes / 2;
-         f.software = lowerAscii(fake::repeated(L"Syncios 7", units)) + L", " +
-                      lowerAscii(fake::repeated(L"iTunes", units)) + L", ";
+     [](Facts& f, const fake::State&) {
+         f.software = lowerAscii(fake::repeated(L"Syncios 7", 256)) + L", " +
+                      lowerAscii(fake::repeated(L"iTunes", 256)) + L", ";
      }},
     {"GetDC", [](fake::State& s) { s.screenDcFails = true; },
      [](Facts& f, const fake::State&) { f.inch = L"0.0"; }},
@@ -225,6 +222,22 @@ std::wstring answer(ExportFunction exported, const char* name) {
     return text.substr(1, text.size() - 2);
 }
 
+// The buffers the library hands to Windows are of fixed sizes, whatever
+// the machine: 260 units for the country, 512 units for a sub-key name,
+// 512 bytes for a value (half of its 512-unit buffer). Checked wherever the
+// call was reached.
+void expectFixedOffers(const fake::State& s) {
+    if (s.localeOfferUnits != 0) EXPECT_EQ(s.localeOfferUnits.load(), 260) << "GetLocaleInfoW's units";
+    if (s.nameOfferUnits != 0) {
+        EXPECT_EQ(s.nameOfferUnitsLeast.load(), 512u) << "RegEnumKeyExW's smallest offer, in units";
+        EXPECT_EQ(s.nameOfferUnits.load(), 512u) << "RegEnumKeyExW's largest offer, in units";
+    }
+    if (s.valueOfferBytesMost != 0) {
+        EXPECT_EQ(s.valueOfferBytesLeast.load(), 512u) << "RegQueryValueExW's smallest offer, in bytes";
+        EXPECT_EQ(s.valueOfferBytesMost.load(), 512u) << "RegQueryValueExW's largest offer, in bytes";
+    }
+}
+
 class FailingCall : public ::testing::TestWithParam<FailureCase> {
 protected:
     void SetUp() override {
@@ -253,13 +266,14 @@ TEST_P(FailingCall, EveryExportAnswersWithinItsBufferAndReleasesWhatItOpened) {
 
     EXPECT_EQ(system.regKeysHeld.load(), 0) << "a registry key was left open";
     EXPECT_EQ(system.screenDcsHeld.load(), 0) << "a screen DC was kept";
-    // Entries are opened by the name RegEnumKeyExW wrote, which must not run
-    // on past the units the library offered it.
+    // Entries are opened by the name RegEnumKeyExW wrote into its 512-unit
+    // buffer, which must not run on past it: at most 511 units and a NUL.
     for (const fake::RegOpen& open : system.regOpens) {
         if (!open.fromLocalMachine) {
-            EXPECT_LE(open.path.size(), system.nameOfferUnits.load()) << "entry name read past its buffer";
+            EXPECT_LE(open.path.size(), 511u) << "entry name read past its buffer";
         }
     }
+    expectFixedOffers(system);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, FailingCall, ::testing::ValuesIn(kCases),

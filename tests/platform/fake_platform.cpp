@@ -181,6 +181,7 @@ long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
     if (open->key->enumFailsAt.count(index) != 0) return fake::kErrorNoMoreItems;
     const std::wstring& entryName = entries[index].name;
     if (*nameLength > state().nameOfferUnits) state().nameOfferUnits = *nameLength;
+    if (*nameLength < state().nameOfferUnitsLeast) state().nameOfferUnitsLeast = *nameLength;
     if (state().enumFillsName) {
         const std::wstring fill = fake::repeated(entryName, *nameLength);
         std::copy(fill.begin(), fill.end(), name);
@@ -200,6 +201,8 @@ long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
     if (value == nullptr) return fake::kErrorFileNotFound;
     if (state().queryValueFails) return fake::kErrorAccessDenied;
     state().valueOfferBytes = *dataBytes;
+    if (*dataBytes < state().valueOfferBytesLeast) state().valueOfferBytesLeast = *dataBytes;
+    if (*dataBytes > state().valueOfferBytesMost) state().valueOfferBytesMost = *dataBytes;
     if (state().queryValueFillsBuffer) {
         const std::wstring fill = fake::repeated(*value, *dataBytes / 2);
         std::copy(fill.begin(), fill.end(), data);

@@ -99,10 +99,14 @@ struct State {
     std::vector<RegOpen> regOpens;
     std::atomic<int> regKeysHeld{0};
     // The buffer sizes the library offered: GetLocaleInfoW's in units, the
-    // largest RegEnumKeyExW name in units, the last RegQueryValueExW in bytes.
+    // largest RegEnumKeyExW name in units, the last RegQueryValueExW in bytes;
+    // and the smallest and largest name and value offers of all.
     std::atomic<int> localeOfferUnits{0};
     std::atomic<std::uint32_t> nameOfferUnits{0};
     std::atomic<std::uint32_t> valueOfferBytes{0};
+    std::atomic<std::uint32_t> nameOfferUnitsLeast{UINT32_MAX};
+    std::atomic<std::uint32_t> valueOfferBytesLeast{UINT32_MAX};
+    std::atomic<std::uint32_t> valueOfferBytesMost{0};
 };
 
 State& state();
