@@ -1,9 +1,11 @@
 #include "platform/fake_platform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cwchar>
 #include <new>
 #include <mutex>
+#include <thread>
 
 namespace sysfacts::fake {
 namespace {
@@ -34,6 +36,17 @@ const std::wstring* valueOf(const OpenKey& open, const wchar_t* name) {
     return value != nullptr && value->has_value() ? &**value : nullptr;
 }
 
+// The latch of State::latchThreads, at the start of every platform call
+// that gathers a fact.
+void holdFirstCaller() {
+    State& s = current();
+    if (s.latchThreads <= 1 || s.latchUsed.exchange(true)) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (s.lockWaiters.load() < s.latchThreads - 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    s.latchSawAllWaiting = s.lockWaiters.load() >= s.latchThreads - 1;
+}
+
 }  // namespace
 
 State& state() { return current(); }
@@ -59,16 +72,23 @@ namespace sysfacts::platform {
 
 using fake::state;
 
-void acquireLock(Lock& lock) noexcept { lock.mutex.lock(); }
+void acquireLock(Lock& lock) noexcept {
+    if (lock.mutex.try_lock()) return;
+    ++state().lockWaiters;
+    lock.mutex.lock();
+    --state().lockWaiters;
+}
 void releaseLock(Lock& lock) noexcept { lock.mutex.unlock(); }
 
 VersionInfo getVersionEx() noexcept {
+    fake::holdFirstCaller();
     ++state().getVersionExCalls;
     return state().getVersionExFails ? VersionInfo{} : state().version;
 }
 
 bool rtlGetNtVersionNumbers(std::uint32_t& major, std::uint32_t& minor,
                             std::uint32_t& build) noexcept {
+    fake::holdFirstCaller();
     if (state().ntdllMissing) return false;
     ++state().ntdllLoads;
     if (state().ntEntryMissing) return false;
@@ -91,17 +111,20 @@ int getSystemMetrics(int index) noexcept {
 }
 
 std::uint16_t getSystemDefaultUILanguage() noexcept {
+    fake::holdFirstCaller();
     ++state().uiLanguageCalls;
     return state().uiLanguage;
 }
 
 TimeZoneInfo getTimeZoneInformation() noexcept {
+    fake::holdFirstCaller();
     ++state().timeZoneCalls;
     return state().timeZoneFails ? TimeZoneInfo{} : state().timeZone;
 }
 
 int getLocaleInfo(std::uint32_t locale, std::uint32_t type, wchar_t* buffer,
                   int capacity) noexcept {
+    fake::holdFirstCaller();
     ++state().localeCalls;
     if (locale != kLocaleUserDefault || type != kLocaleSEnglishCountry) return 0;
     if (state().countryFailures > 0) {
@@ -122,12 +145,16 @@ int getLocaleInfo(std::uint32_t locale, std::uint32_t type, wchar_t* buffer,
     return static_cast<int>(country.size()) + 1;
 }
 
-bool isWow64Process() noexcept { return !state().isWow64ProcessMissing && state().wow64; }
+bool isWow64Process() noexcept {
+    fake::holdFirstCaller();
+    return !state().isWow64ProcessMissing && state().wow64;
+}
 
 RegKey localMachineKey() noexcept { return &fake::localMachineToken; }
 
 long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
                   RegKey* result) noexcept {
+    fake::holdFirstCaller();
     std::lock_guard<std::mutex> lock(fake::registryMutex);
     *result = nullptr;
     const bool fromLocalMachine = parent == localMachineKey();

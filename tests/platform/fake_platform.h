@@ -88,6 +88,16 @@ struct State {
     bool screenDcFails = false;
     bool deviceCapsFails = false;  // GetDeviceCaps answers 0
 
+    // First-call races: with latchThreads set to the number of racing
+    // threads, the first call into this fake holds its caller until every
+    // other thread waits on a lock of the library, so they all meet the
+    // guard while the first one is still gathering (or, for a guard that
+    // lets them through, 5 seconds have passed).
+    int latchThreads = 0;
+    std::atomic<bool> latchUsed{false};
+    std::atomic<bool> latchSawAllWaiting{false};  // the held caller saw them all wait
+    std::atomic<int> lockWaiters{0};              // threads blocked in acquireLock now
+
     // what the library did
     std::atomic<int> getVersionExCalls{0};
     std::atomic<int> ntdllLoads{0};

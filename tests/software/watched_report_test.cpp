@@ -1,6 +1,7 @@
 #include "software/watched_report.h"
 
 #include "case_name.h"
+#include "exports/export_calls.h"
 #include "software/registry_fixture.h"
 #include "sysfacts.h"
 
@@ -72,6 +73,18 @@ TEST_F(Registry, GetInstallSoftQuotesTheReportAndKeepsIt) {
     add(own(), L"Syncios");
     EXPECT_EQ(getInstallSoft(buffer, 64), 10);
     EXPECT_STREQ(buffer, L"\"itunes, \"");
+}
+
+TEST_F(Registry, RacingFirstCallsScanTheRegistryOnce) {
+    add(own(), L"iTunes");
+    add(own(), L"7-Zip");
+    constexpr int kThreads = 32;
+    const std::vector<std::wstring> texts = raceFirstCalls({getInstallSoft}, kThreads);
+    // One scan opens the uninstall key of each of the two passes.
+    int uninstallOpens = 0;
+    for (const fake::RegOpen& open : system.regOpens) uninstallOpens += open.fromLocalMachine ? 1 : 0;
+    EXPECT_EQ(uninstallOpens, 2);
+    for (int i = 0; i < kThreads; ++i) EXPECT_EQ(texts[i], L"\"itunes, \"") << "thread " << i;
 }
 
 TEST_F(Registry, GetInstallSoftWithNothingWatchedIsTwoQuotes) {
