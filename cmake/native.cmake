@@ -48,6 +48,7 @@ include(CTest)
 include(GoogleTest)
 add_executable(sysfacts_tests
     tests/display/screen_test.cpp
+    tests/exports/export_list_test.cpp
     tests/exports/failing_calls_test.cpp
     tests/exports/out_of_memory_test.cpp
     tests/exports/result_test.cpp
@@ -57,6 +58,8 @@ add_executable(sysfacts_tests
     tests/software/watched_report_test.cpp
 )
 target_link_libraries(sysfacts_tests PRIVATE sysfacts_fake_platform GTest::gtest_main)
+target_compile_definitions(sysfacts_tests PRIVATE
+    SYSFACTS_DEF_FILE="${CMAKE_CURRENT_SOURCE_DIR}/src/exports/sysfacts.def")
 # Each test runs in a process of its own, so every one meets the library's
 # process-wide texts not yet computed, as a freshly loaded DLL does.
 gtest_discover_tests(sysfacts_tests DISCOVERY_MODE PRE_TEST)

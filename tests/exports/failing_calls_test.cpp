@@ -2,6 +2,7 @@
 // once, or filling its buffer without a terminator: each export still
 // answers a quoted text within the caller's buffer, releases what it opened,
 // and the fact degrades to its empty or zero form.
+#include "export_list.h"
 #include "exports/export_calls.h"
 #include "exports/result.h"
 #include "platform/fake_platform.h"
@@ -12,31 +13,20 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace sysfacts {
 namespace {
 
-// The seven facts, unquoted.
-struct Facts {
-    std::wstring detail, language, country, timeZone, software, pixel, inch;
-};
+// The seven facts, unquoted, by export name.
+using Facts = std::map<std::string, std::wstring>;
 
-bool operator==(const Facts& a, const Facts& b) {
-    return a.detail == b.detail && a.language == b.language && a.country == b.country &&
-           a.timeZone == b.timeZone && a.software == b.software && a.pixel == b.pixel &&
-           a.inch == b.inch;
-}
-
-void PrintTo(const Facts& f, std::ostream* os) {
-    for (const std::wstring* text : {&f.detail, &f.language, &f.country, &f.timeZone, &f.software,
-                                     &f.pixel, &f.inch}) {
-        *os << "\n  \"";
-        for (wchar_t unit : *text) *os << (unit < 0x80 ? static_cast<char>(unit) : '?');
-        *os << '"';
-    }
-}
+#define SYSFACTS_EXPORT_FUNCTION(name, ordinal) {#name, name},
+const std::pair<const char*, ExportFunction> kExportFunctions[] = {
+    SYSFACTS_EXPORT_LIST(SYSFACTS_EXPORT_FUNCTION)};
+#undef SYSFACTS_EXPORT_FUNCTION
 
 void setStandardName(fake::State& s, const std::wstring& name) {
     std::fill(std::begin(s.timeZone.standardName), std::end(s.timeZone.standardName), L'\0');
@@ -65,9 +55,13 @@ void healthyMachine(fake::State& s) {
     s.heightMm = 194;
 }
 
-const Facts kHealthy = {L"Microsoft Windows 10 (10.0.19045)", L"1033", L"United States",
-                        L"GMT-05:00(Eastern Standard Time)", L"syncios 7, itunes, ", L"1920*1080",
-                        L"15.5"};
+const Facts kHealthy = {{"osDetail", L"Microsoft Windows 10 (10.0.19045)"},
+                        {"osLanguage", L"1033"},
+                        {"osCountry", L"United States"},
+                        {"osTimezone", L"GMT-05:00(Eastern Standard Time)"},
+                        {"getInstallSoft", L"syncios 7, itunes, "},
+                        {"getScreenPixel", L"1920*1080"},
+                        {"getScreenInch", L"15.5"}};
 
 template <typename Change>
 void forEveryKey(fake::State& s, Change change) {
@@ -124,17 +118,17 @@ const FailureCase kCases[] = {
     // Only ntdll tells the product type nothing: without GetVersionExW's, a
     // workstation reads as a server.
     {"GetVersionExW", [](fake::State& s) { s.getVersionExFails = true; },
-     [](Facts& f, const fake::State&) { f.detail = L"Microsoft Windows Server 2016 (10.0.19045)"; }},
+     [](Facts& f, const fake::State&) { f["osDetail"] = L"Microsoft Windows Server 2016 (10.0.19045)"; }},
     {"NtdllMissing", [](fake::State& s) { s.ntdllMissing = true; },
-     [](Facts& f, const fake::State&) { f.detail = L"Microsoft Windows 8 (6.2.9200)"; }},
+     [](Facts& f, const fake::State&) { f["osDetail"] = L"Microsoft Windows 8 (6.2.9200)"; }},
     {"RtlGetNtVersionNumbersMissing", [](fake::State& s) { s.ntEntryMissing = true; },
-     [](Facts& f, const fake::State&) { f.detail = L"Microsoft Windows 8 (6.2.9200)"; }},
+     [](Facts& f, const fake::State&) { f["osDetail"] = L"Microsoft Windows 8 (6.2.9200)"; }},
     {"GetVersionExWAndNtdll",
      [](fake::State& s) {
          s.getVersionExFails = true;
          s.ntdllMissing = true;
      },
-     [](Facts& f, const fake::State&) { f.detail = L" (0.0.0)"; }},
+     [](Facts& f, const fake::State&) { f["osDetail"] = L" (0.0.0)"; }},
     // The architecture matters on 5.2 only: XP x64 without it reads as the
     // server of that version.
     {"GetSystemInfo",
@@ -145,51 +139,53 @@ const FailureCase kCases[] = {
          s.ntBuild = 3790;
          s.architecture = 0xFFFF;
      },
-     [](Facts& f, const fake::State&) { f.detail = L"Microsoft Windows Server 2003 (5.2.3790)"; }},
+     [](Facts& f, const fake::State&) { f["osDetail"] = L"Microsoft Windows Server 2003 (5.2.3790)"; }},
     {"GetSystemMetrics", [](fake::State& s) { s.getSystemMetricsFails = true; },
-     [](Facts& f, const fake::State&) { f.pixel = L"0*0"; }},
+     [](Facts& f, const fake::State&) { f["getScreenPixel"] = L"0*0"; }},
     // It has no failure value; 0 is the worst it can say.
     {"GetSystemDefaultUILanguage", [](fake::State& s) { s.uiLanguage = 0; },
-     [](Facts& f, const fake::State&) { f.language = L"0"; }},
+     [](Facts& f, const fake::State&) { f["osLanguage"] = L"0"; }},
     {"GetTimeZoneInformation", [](fake::State& s) { s.timeZoneFails = true; },
-     [](Facts& f, const fake::State&) { f.timeZone = L"GMT-00:00()"; }},
+     [](Facts& f, const fake::State&) { f["osTimezone"] = L"GMT-00:00()"; }},
     {"StandardNameWithoutNul",
      [](fake::State& s) { setStandardName(s, fake::repeated(L"Eastern Standard Time ", 32)); },
      [](Facts& f, const fake::State&) {
-         f.timeZone = L"GMT-05:00(" + fake::repeated(L"Eastern Standard Time ", 32) + L")";
+         f["osTimezone"] = L"GMT-05:00(" + fake::repeated(L"Eastern Standard Time ", 32) + L")";
      }},
     {"GetLocaleInfoW", [](fake::State& s) { s.countryFailures = INT_MAX; },
-     [](Facts& f, const fake::State&) { f.country = L""; }},
+     [](Facts& f, const fake::State&) { f["osCountry"] = L""; }},
     // The country buffer holds 260 units, all of them offered.
     {"GetLocaleInfoWWithoutNul", [](fake::State& s) { s.localeFillsBuffer = true; },
-     [](Facts& f, const fake::State&) { f.country = fake::repeated(L"United States", 260); }},
+     [](Facts& f, const fake::State&) { f["osCountry"] = fake::repeated(L"United States", 260); }},
     // Taken for 32-bit Windows: the 64-bit view is not reached.
     {"IsWow64ProcessMissing", [](fake::State& s) { s.isWow64ProcessMissing = true; },
-     [](Facts& f, const fake::State&) { f.software = L"itunes, "; }},
+     [](Facts& f, const fake::State&) { f["getInstallSoft"] = L"itunes, "; }},
     {"RegOpenKeyExWOfUninstallKeys", uninstallOpensFail,
-     [](Facts& f, const fake::State&) { f.software = L""; }},
-    {"RegOpenKeyExWOfEntries", entryOpensFail, [](Facts& f, const fake::State&) { f.software = L""; }},
-    {"RegQueryInfoKeyW", subKeyCountFails, [](Facts& f, const fake::State&) { f.software = L""; }},
-    {"RegEnumKeyExW", enumFails, [](Facts& f, const fake::State&) { f.software = L""; }},
+     [](Facts& f, const fake::State&) { f["getInstallSoft"] = L""; }},
+    {"RegOpenKeyExWOfEntries", entryOpensFail, [](Facts& f, const fake::State&) { f["getInstallSoft"] = L""; }},
+    {"RegQueryInfoKeyW", subKeyCountFails, [](Facts& f, const fake::State&) { f["getInstallSoft"] = L""; }},
+    {"RegEnumKeyExW", enumFails, [](Facts& f, const fake::State&) { f["getInstallSoft"] = L""; }},
     // A name filling the buffer names no entry; it must not be read past.
     {"RegEnumKeyExWWithoutNul", [](fake::State& s) { s.enumFillsName = true; },
-     [](Facts& f, const fake::State&) { f.software = L""; }},
+     [](Facts& f, const fake::State&) { f["getInstallSoft"] = L""; }},
     {"RegQueryValueExW", [](fake::State& s) { s.queryValueFails = true; },
-     [](Facts& f, const fake::State&) { f.software = L""; }},
+     [](Facts& f, const fake::State&) { f["getInstallSoft"] = L""; }},
     // Every value is read as the whole offer, 512 bytes: 256 units of the
     // 512-unit buffer. The filled ParentKeyName still leaves out "iTunes Helper".
     {"RegQueryValueExWWithoutNul", [](fake::State& s) { s.queryValueFillsBuffer = true; },
      [](Facts& f, const fake::State&) {
-         f.software = lowerAscii(fake::repeated(L"Syncios 7", 256)) + L", " +
+         f["getInstallSoft"] = lowerAscii(fake::repeated(L"Syncios 7", 256)) + L", " +
                       lowerAscii(fake::repeated(L"iTunes", 256)) + L", ";
      }},
     {"GetDC", [](fake::State& s) { s.screenDcFails = true; },
-     [](Facts& f, const fake::State&) { f.inch = L"0.0"; }},
+     [](Facts& f, const fake::State&) { f["getScreenInch"] = L"0.0"; }},
     {"GetDeviceCaps", [](fake::State& s) { s.deviceCapsFails = true; },
-     [](Facts& f, const fake::State&) { f.inch = L"0.0"; }},
+     [](Facts& f, const fake::State&) { f["getScreenInch"] = L"0.0"; }},
     {"AllTogether", everythingFails,
      [](Facts& f, const fake::State&) {
-         f = {L" (0.0.0)", L"0", L"", L"GMT-00:00()", L"", L"0*0", L"0.0"};
+         f = {{"osDetail", L" (0.0.0)"}, {"osLanguage", L"0"},          {"osCountry", L""},
+              {"osTimezone", L"GMT-00:00()"}, {"getInstallSoft", L""}, {"getScreenPixel", L"0*0"},
+              {"getScreenInch", L"0.0"}};
      }},
 };
 
@@ -252,13 +248,7 @@ protected:
 // here from the broken machine.
 TEST_P(FailingCall, EveryExportAnswersWithinItsBufferAndReleasesWhatItOpened) {
     Facts facts;
-    facts.detail = answer(osDetail, "osDetail");
-    facts.language = answer(osLanguage, "osLanguage");
-    facts.country = answer(osCountry, "osCountry");
-    facts.timeZone = answer(osTimezone, "osTimezone");
-    facts.software = answer(getInstallSoft, "getInstallSoft");
-    facts.pixel = answer(getScreenPixel, "getScreenPixel");
-    facts.inch = answer(getScreenInch, "getScreenInch");
+    for (const auto& [name, exported] : kExportFunctions) facts[name] = answer(exported, name);
 
     Facts expected = kHealthy;
     GetParam().degrade(expected, system);

@@ -142,6 +142,16 @@ TEST_F(OsIdentity, WritesVersionNumbersAsSignedDecimals) {
     EXPECT_EQ(version, L"-1.2.65535");
 }
 
+// The version is formatted into a buffer of 50 units; the widest text,
+// three of the most negative numbers, takes 35 of them and a NUL.
+TEST_F(OsIdentity, TheWidestVersionTextFitsWhole) {
+    system.version = {0x80000000u, 0x80000000u, 0x80000000u, kWorkstation};
+    system.ntdllMissing = true;  // the build number stays whole
+    std::wstring name, version;
+    readOsIdentity(name, version);
+    EXPECT_EQ(version, L"-2147483648.-2147483648.-2147483648");
+}
+
 // The export tests below rely on running in a fresh process each (ctest
 // runs every test on its own), as after a fresh load of the DLL.
 

@@ -59,6 +59,15 @@ TEST(TimeZoneTextBounds, ANameFillingAll32UnitsEndsThere) {
     EXPECT_EQ(timeZoneText(info), L"GMT+01:00(" + std::wstring(32, L'N') + L")");
 }
 
+// The offset is formatted into a buffer of 10 units: the widest hh:mm it
+// holds has 9 of them and a NUL.
+TEST(TimeZoneTextBounds, TheWidestOffsetThatFitsTheBufferIsWhole) {
+    platform::TimeZoneInfo info;
+    info.bias = -(999999 * 60 + 59);
+    std::wcsncpy(info.standardName, L"Far", 32);
+    EXPECT_EQ(timeZoneText(info), L"GMT+999999:59(Far)");
+}
+
 class Region : public ::testing::Test {
 protected:
     void SetUp() override {
