@@ -19,13 +19,19 @@ if(SYSFACTS_SANITIZE)
     add_link_options(${sysfacts_sanitize_flags})
 endif()
 
-add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES} tests/platform/fake_platform.cpp
-    src/exports/reset_for_testing.cpp)
-target_include_directories(sysfacts_logic PUBLIC src include tests)
+add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES} src/exports/reset_for_testing.cpp)
+target_include_directories(sysfacts_logic PUBLIC src include)
 # The test-only reset of the library's process-wide state; the DLL has none.
 target_compile_definitions(sysfacts_logic PUBLIC SYSFACTS_TESTING)
 target_compile_options(sysfacts_logic PUBLIC -Wall -Wextra -Wpedantic)
 target_link_libraries(sysfacts_logic PUBLIC Threads::Threads)
+
+# The fake platform the logic runs on here, with the tests' own headers. An
+# object library: its objects are always linked, whatever the order of the
+# static libraries, since the logic's calls into the platform resolve there.
+add_library(sysfacts_fake_platform OBJECT tests/platform/fake_platform.cpp)
+target_include_directories(sysfacts_fake_platform PUBLIC tests)
+target_link_libraries(sysfacts_fake_platform PUBLIC sysfacts_logic)
 
 if(SYSFACTS_FUZZ)
     include(tests/fuzz/fuzz.cmake)
@@ -45,7 +51,7 @@ include(GoogleTest)
 # Replaces the global operator new, which would reach every test of a
 # binary: a program of its own.
 add_executable(sysfacts_no_new_tests tests/exports/no_operator_new_test.cpp tests/test_main.cpp)
-target_link_libraries(sysfacts_no_new_tests PRIVATE sysfacts_logic GTest::gtest)
+target_link_libraries(sysfacts_no_new_tests PRIVATE sysfacts_fake_platform GTest::gtest)
 gtest_discover_tests(sysfacts_no_new_tests DISCOVERY_MODE PRE_TEST)
 
 # Run whole, in any order (--gtest_shuffle), the tests' main resets the
@@ -53,6 +59,7 @@ gtest_discover_tests(sysfacts_no_new_tests DISCOVERY_MODE PRE_TEST)
 add_executable(sysfacts_tests
     tests/display/screen_test.cpp
     tests/exports/cached_text_test.cpp
+    tests/exports/export_list_test.cpp
     tests/exports/failing_calls_test.cpp
     tests/exports/out_of_memory_test.cpp
     tests/exports/result_test.cpp
@@ -64,7 +71,9 @@ add_executable(sysfacts_tests
     tests/software/watched_report_test.cpp
     tests/test_main.cpp
 )
-target_link_libraries(sysfacts_tests PRIVATE sysfacts_logic GTest::gtest)
+target_link_libraries(sysfacts_tests PRIVATE sysfacts_fake_platform GTest::gtest)
+target_compile_definitions(sysfacts_tests PRIVATE
+    SYSFACTS_DEF_FILE="${CMAKE_CURRENT_SOURCE_DIR}/src/exports/sysfacts.def")
 # Each test runs in a process of its own, so every one meets the library's
 # process-wide texts not yet computed, as a freshly loaded DLL does.
 gtest_discover_tests(sysfacts_tests DISCOVERY_MODE PRE_TEST)

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <chrono>
 #include <cwchar>
 #include <new>
 #include <mutex>
+#include <thread>
 
 namespace sysfacts::fake {
 namespace {
@@ -35,6 +37,17 @@ const std::wstring* valueOf(const OpenKey& open, const wchar_t* name) {
     return value != nullptr && value->has_value() ? &**value : nullptr;
 }
 
+// The latch of State::latchThreads, at the start of every platform call
+// that gathers a fact.
+void holdFirstCaller() {
+    State& s = current();
+    if (s.latchThreads <= 1 || s.latchUsed.exchange(true)) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (s.lockWaiters.load() < s.latchThreads - 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    s.latchSawAllWaiting = s.lockWaiters.load() >= s.latchThreads - 1;
+}
+
 }  // namespace
 
 State& state() { return current(); }
@@ -60,7 +73,12 @@ namespace sysfacts::platform {
 
 using fake::state;
 
-void acquireLock(Lock& lock) noexcept { lock.mutex.lock(); }
+void acquireLock(Lock& lock) noexcept {
+    if (lock.mutex.try_lock()) return;
+    ++state().lockWaiters;
+    lock.mutex.lock();
+    --state().lockWaiters;
+}
 void releaseLock(Lock& lock) noexcept { lock.mutex.unlock(); }
 
 void* heapRealloc(void* block, std::size_t bytes) noexcept {
@@ -77,12 +95,14 @@ void heapFree(void* block) noexcept {
 }
 
 VersionInfo getVersionEx() noexcept {
+    fake::holdFirstCaller();
     ++state().getVersionExCalls;
     return state().getVersionExFails ? VersionInfo{} : state().version;
 }
 
 bool rtlGetNtVersionNumbers(std::uint32_t& major, std::uint32_t& minor,
                             std::uint32_t& build) noexcept {
+    fake::holdFirstCaller();
     if (state().ntdllMissing) return false;
     ++state().ntdllLoads;
     if (state().ntEntryMissing) return false;
@@ -105,17 +125,20 @@ int getSystemMetrics(int index) noexcept {
 }
 
 std::uint16_t getSystemDefaultUILanguage() noexcept {
+    fake::holdFirstCaller();
     ++state().uiLanguageCalls;
     return state().uiLanguage;
 }
 
 TimeZoneInfo getTimeZoneInformation() noexcept {
+    fake::holdFirstCaller();
     ++state().timeZoneCalls;
     return state().timeZoneFails ? TimeZoneInfo{} : state().timeZone;
 }
 
 int getLocaleInfo(std::uint32_t locale, std::uint32_t type, wchar_t* buffer,
                   int capacity) noexcept {
+    fake::holdFirstCaller();
     ++state().localeCalls;
     if (locale != kLocaleUserDefault || type != kLocaleSEnglishCountry) return 0;
     if (state().countryFailures > 0) {
@@ -136,12 +159,16 @@ int getLocaleInfo(std::uint32_t locale, std::uint32_t type, wchar_t* buffer,
     return static_cast<int>(country.size()) + 1;
 }
 
-bool isWow64Process() noexcept { return !state().isWow64ProcessMissing && state().wow64; }
+bool isWow64Process() noexcept {
+    fake::holdFirstCaller();
+    return !state().isWow64ProcessMissing && state().wow64;
+}
 
 RegKey localMachineKey() noexcept { return &fake::localMachineToken; }
 
 long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
                   RegKey* result) noexcept {
+    fake::holdFirstCaller();
     std::lock_guard<std::mutex> lock(fake::registryMutex);
     *result = nullptr;
     const bool fromLocalMachine = parent == localMachineKey();
@@ -195,6 +222,7 @@ long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
     if (open->key->enumFailsAt.count(index) != 0) return fake::kErrorNoMoreItems;
     const std::wstring& entryName = entries[index].name;
     if (*nameLength > state().nameOfferUnits) state().nameOfferUnits = *nameLength;
+    if (*nameLength < state().nameOfferUnitsLeast) state().nameOfferUnitsLeast = *nameLength;
     if (state().enumFillsName) {
         const std::wstring fill = fake::repeated(entryName, *nameLength);
         std::copy(fill.begin(), fill.end(), name);
@@ -214,6 +242,8 @@ long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
     if (value == nullptr) return fake::kErrorFileNotFound;
     if (state().queryValueFails) return fake::kErrorAccessDenied;
     state().valueOfferBytes = *dataBytes;
+    if (*dataBytes < state().valueOfferBytesLeast) state().valueOfferBytesLeast = *dataBytes;
+    if (*dataBytes > state().valueOfferBytesMost) state().valueOfferBytesMost = *dataBytes;
     if (state().queryValueFillsBuffer) {
         const std::wstring fill = fake::repeated(*value, *dataBytes / 2);
         std::copy(fill.begin(), fill.end(), data);

@@ -47,13 +47,26 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{720, L"Dateline Standard Time", L"GMT-12:00(Dateline Standard Time)"},
         ZoneCase{570, L"Marquesas Standard Time", L"GMT-09:30(Marquesas Standard Time)"},
         ZoneCase{-60, L"", L"GMT+01:00()"},
-        ZoneCase{-120, L"Mitteleurop\u00e4ische Sommerzeit", L"GMT+02:00(Mitteleurop\u00e4ische Sommerzeit)"}));
+        ZoneCase{-120, L"Mitteleurop\u00e4ische Sommerzeit", L"GMT+02:00(Mitteleurop\u00e4ische Sommerzeit)"}),
+    [](const auto& info) {
+        const int bias = info.param.bias;
+        return bias < 0 ? "biasMinus" + std::to_string(-bias) : "bias" + std::to_string(bias);
+    });
 
 TEST(TimeZoneTextBounds, ANameFillingAll32UnitsEndsThere) {
     platform::TimeZoneInfo info;
     info.bias = -60;
     std::fill(std::begin(info.standardName), std::end(info.standardName), L'N');
     EXPECT_EQ(textOf(timeZoneText(info)), L"GMT+01:00(" + std::wstring(32, L'N') + L")");
+}
+
+// The offset is formatted into a buffer of 10 units: the widest hh:mm it
+// holds has 9 of them and a NUL.
+TEST(TimeZoneTextBounds, TheWidestOffsetThatFitsTheBufferIsWhole) {
+    platform::TimeZoneInfo info;
+    info.bias = -(999999 * 60 + 59);
+    std::wcsncpy(info.standardName, L"Far", 32);
+    EXPECT_EQ(textOf(timeZoneText(info)), L"GMT+999999:59(Far)");
 }
 
 class Region : public ::testing::Test {

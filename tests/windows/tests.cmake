@@ -30,11 +30,11 @@ function(sysfacts_wine_test name prefix program)
         FAIL_REGULAR_EXPRESSION "FAIL:")
 endfunction()
 
-# The image itself: format, versions, exports and imports.
+# The image itself: format, versions, exports (those of the .def) and imports.
 add_test(NAME image-checks
     COMMAND ${CMAKE_SOURCE_DIR}/tests/image/check-image $<TARGET_FILE:sysfacts>
             ${CMAKE_SOURCE_DIR}/tests/image/allowed-imports.txt
-            ${CMAKE_SOURCE_DIR}/tests/image/expected-exports.txt)
+            ${CMAKE_SOURCE_DIR}/src/exports/sysfacts.def)
 
 # Operating-system identity, one program per Windows version Wine reports:
 # Wine takes the version per program name from AppDefaults. Windows 7 is the
@@ -98,8 +98,7 @@ sysfacts_wine_test(unload-32 win32 unload-check 300)
 sysfacts_wine_test(probe-64 win64 sysfacts-probe)
 
 foreach(prefix win64 win32)
-    sysfacts_wine_test(software-${prefix} ${prefix} software-check
-        Z:${SYSFACTS_FIXTURES}/uninstall.expected Z:${SYSFACTS_OWN} Z:${SYSFACTS_OTHER})
+    sysfacts_wine_test(software-${prefix} ${prefix} software-check Z:${SYSFACTS_FIXTURES}/uninstall.expected)
     # Writes to the registry itself, so nothing else compares it meanwhile.
     set_tests_properties(software-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
     add_test(NAME registry-unchanged-${prefix}
@@ -133,14 +132,15 @@ foreach(locale "en_US|United States" "de_DE|Germany" "ja_JP|Japan" "pt_BR|Brazil
 endforeach()
 sysfacts_wine_test(region-32 win32 region-check GMT+05:30 "United States" ENV TZ=Asia/Kolkata)
 
-# Headless Wine has a 1024*768 screen; a prefix on an Xvfb screen of its
-# own shows a second size.
-sysfacts_wine_test(display-64 win64 display-check 1024*768)
-sysfacts_wine_test(display-32 win32 display-check 1024*768)
+# Headless Wine has a 1024*768 screen of 271 x 203 mm (13.3 inches); a
+# prefix on an Xvfb screen of its own shows a second size, 1280*1024 of
+# 339 x 271 mm (17.1 inches).
+sysfacts_wine_test(display-64 win64 display-check 1024*768 13.3)
+sysfacts_wine_test(display-32 win32 display-check 1024*768 13.3)
 find_program(SYSFACTS_XVFB Xvfb)
 if(SYSFACTS_XVFB)
     sysfacts_wine_prefix(xvfb win64 --xvfb 1280x1024)
-    sysfacts_wine_test(display-xvfb xvfb display-check 1280*1024)
+    sysfacts_wine_test(display-xvfb xvfb display-check 1280*1024 17.1)
 else()
     message(STATUS "Xvfb not found: the display test on a second screen size is left out")
 endif()
