@@ -111,7 +111,7 @@ void decodeMachine(const std::uint8_t* data, std::size_t size) {
 // when the read fails (denied, or too long for the offer, as the fake does).
 std::optional<std::wstring> handedOver(const std::optional<std::wstring>& value, const fake::State& s) {
     if (!value || s.queryValueFails) return std::nullopt;
-    const std::size_t offerUnits = s.valueOfferBytes / 2;
+    const std::size_t offerUnits = 256;  // every value is offered 512 bytes
     std::wstring read = *value;
     if (s.queryValueFillsBuffer) {
         read = fake::repeated(*value, offerUnits);
