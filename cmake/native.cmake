@@ -64,6 +64,7 @@ add_executable(sysfacts_tests
     tests/exports/out_of_memory_test.cpp
     tests/exports/result_test.cpp
     tests/osinfo/osinfo_test.cpp
+    tests/platform/handle_types_test.cpp
     tests/platform/once_test.cpp
     tests/region/region_test.cpp
     tests/software/display_name_set_test.cpp

@@ -64,10 +64,10 @@ std::int64_t diagonalTenthsOfInch(int widthMm, int heightMm) {
 
 }  // namespace sysfacts
 
-int __cdecl getScreenPixel(wchar_t* buffer, int capacity) noexcept {
+int SYSFACTS_CALL getScreenPixel(wchar_t* buffer, int capacity) noexcept {
     return sysfacts::copyFreshText(sysfacts::pixelValue, buffer, capacity);
 }
 
-int __cdecl getScreenInch(wchar_t* buffer, int capacity) noexcept {
+int SYSFACTS_CALL getScreenInch(wchar_t* buffer, int capacity) noexcept {
     return sysfacts::copyFreshText(sysfacts::inchValue, buffer, capacity);
 }

@@ -11,12 +11,9 @@
 namespace sysfacts {
 namespace {
 
-constexpr std::uint8_t kWorkstation = 1;          // VER_NT_WORKSTATION
-constexpr std::uint16_t kArchitectureAmd64 = 9;   // PROCESSOR_ARCHITECTURE_AMD64
-
 // Null when the table has no row for this version.
 const wchar_t* productName(const platform::VersionInfo& v) {
-    const bool workstation = v.productType == kWorkstation;
+    const bool workstation = v.productType == platform::kVerNtWorkstation;
     switch (v.major) {
     case 0:
         return nullptr;
@@ -25,7 +22,9 @@ const wchar_t* productName(const platform::VersionInfo& v) {
         case 0: return L"Microsoft Windows 2000";
         case 1: return L"Microsoft Windows XP";
         case 2:
-            if (workstation && platform::processorArchitecture() == kArchitectureAmd64)
+            // A 32-bit process under WOW64 never takes this row (GetSystemInfo
+            // tells it x86) and reads "Server 2003": callers rely on exactly that.
+            if (workstation && platform::processorArchitecture() == platform::kProcessorArchitectureAmd64)
                 return L"Microsoft Windows XP Professional x64 Edition";
             return platform::getSystemMetrics(platform::kSmServerR2) != 0
                        ? L"Microsoft Windows Server 2003 R2"
@@ -111,11 +110,11 @@ void resetOsInfoForTesting() noexcept {
 
 }  // namespace sysfacts
 
-int __cdecl osDetail(wchar_t* buffer, int capacity) noexcept {
+int SYSFACTS_CALL osDetail(wchar_t* buffer, int capacity) noexcept {
     return sysfacts::copyCachedText(sysfacts::detailText, sysfacts::osDetailValue, buffer, capacity);
 }
 
-int __cdecl osLanguage(wchar_t* buffer, int capacity) noexcept {
+int SYSFACTS_CALL osLanguage(wchar_t* buffer, int capacity) noexcept {
     return sysfacts::copyCachedText(sysfacts::languageText, sysfacts::osLanguageValue, buffer,
                                     capacity);
 }

@@ -64,6 +64,9 @@ VersionInfo getVersionEx() noexcept;
 bool rtlGetNtVersionNumbers(std::uint32_t& major, std::uint32_t& minor,
                             std::uint32_t& build) noexcept;
 
+constexpr std::uint8_t kVerNtWorkstation = 1;               // VersionInfo::productType
+constexpr std::uint16_t kProcessorArchitectureAmd64 = 9;
+
 // SYSTEM_INFO::wProcessorArchitecture from GetSystemInfo.
 std::uint16_t processorArchitecture() noexcept;
 
@@ -97,8 +100,11 @@ int getLocaleInfo(std::uint32_t locale, std::uint32_t type, wchar_t* buffer,
 // current process; false when the entry is missing or the call fails.
 bool isWow64Process() noexcept;
 
-// An HKEY; the predefined HKEY_LOCAL_MACHINE is localMachineKey().
-using RegKey = void*;
+// An HKEY; the predefined HKEY_LOCAL_MACHINE is localMachineKey(). The
+// handle types are distinct opaque pointers, so a key cannot be passed where
+// a device context is expected, without <windows.h> here.
+struct RegKeyTag;
+using RegKey = RegKeyTag*;
 constexpr std::uint32_t kKeyRead = 0x20019;
 constexpr std::uint32_t kKeyWow64_64Key = 0x0100;
 
@@ -139,7 +145,8 @@ private:
 
 // ---- display ---------------------------------------------------------------
 
-using DeviceContext = void*;
+struct DeviceContextTag;
+using DeviceContext = DeviceContextTag*;  // an HDC
 constexpr int kHorzSize = 4;
 constexpr int kVertSize = 6;
 

@@ -70,11 +70,11 @@ void resetRegionForTesting() noexcept {
 
 }  // namespace sysfacts
 
-int __cdecl osCountry(wchar_t* buffer, int capacity) noexcept {
+int SYSFACTS_CALL osCountry(wchar_t* buffer, int capacity) noexcept {
     return sysfacts::copyCachedText(sysfacts::countryText, sysfacts::osCountryValue, buffer, capacity);
 }
 
-int __cdecl osTimezone(wchar_t* buffer, int capacity) noexcept {
+int SYSFACTS_CALL osTimezone(wchar_t* buffer, int capacity) noexcept {
     return sysfacts::copyCachedText(sysfacts::timeZoneResult, sysfacts::osTimezoneValue, buffer,
                                     capacity);
 }

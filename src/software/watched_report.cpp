@@ -65,6 +65,6 @@ void resetSurveyForTesting() noexcept { resetCachedText(surveyText); }
 
 }  // namespace sysfacts
 
-int __cdecl getInstallSoft(wchar_t* buffer, int capacity) noexcept {
+int SYSFACTS_CALL getInstallSoft(wchar_t* buffer, int capacity) noexcept {
     return sysfacts::copyCachedText(sysfacts::surveyText, sysfacts::surveyValue, buffer, capacity);
 }

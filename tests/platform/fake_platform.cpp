@@ -164,7 +164,7 @@ bool isWow64Process() noexcept {
     return !state().isWow64ProcessMissing && state().wow64;
 }
 
-RegKey localMachineKey() noexcept { return &fake::localMachineToken; }
+RegKey localMachineKey() noexcept { return reinterpret_cast<RegKey>(&fake::localMachineToken); }
 
 long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
                   RegKey* result) noexcept {
@@ -181,7 +181,7 @@ long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
         if (found->second.openFails) return fake::kErrorAccessDenied;
         opened.key = &found->second;
     } else {
-        const auto* open = static_cast<fake::OpenKey*>(parent);
+        const auto* open = reinterpret_cast<fake::OpenKey*>(parent);
         if (*subKey == L'\0') {
             opened = *open;  // Windows opens the key itself again
         } else {
@@ -197,7 +197,7 @@ long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
     // The plain operator new, which a test may replace together with delete;
     // the nothrow form would pair a runtime's allocation with its delete.
     try {
-        *result = new fake::OpenKey(opened);
+        *result = reinterpret_cast<RegKey>(new fake::OpenKey(opened));
     } catch (const std::bad_alloc&) {
         return 14;  // ERROR_OUTOFMEMORY
     }
@@ -206,7 +206,7 @@ long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
 }
 
 long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
-    const auto* open = static_cast<fake::OpenKey*>(key);
+    const auto* open = reinterpret_cast<fake::OpenKey*>(key);
     *subKeys = 0;
     if (open->entry != nullptr) return fake::kErrorSuccess;
     if (open->key->infoFails) return fake::kErrorAccessDenied;
@@ -216,7 +216,7 @@ long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
 
 long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
                   std::uint32_t* nameLength) noexcept {
-    const auto* open = static_cast<fake::OpenKey*>(key);
+    const auto* open = reinterpret_cast<fake::OpenKey*>(key);
     const auto& entries = open->key->entries;
     if (open->entry != nullptr || index >= entries.size()) return fake::kErrorNoMoreItems;
     if (open->key->enumFailsAt.count(index) != 0) return fake::kErrorNoMoreItems;
@@ -237,7 +237,7 @@ long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
 
 long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
                      std::uint32_t* dataBytes) noexcept {
-    const auto* open = static_cast<fake::OpenKey*>(key);
+    const auto* open = reinterpret_cast<fake::OpenKey*>(key);
     const std::wstring* value = fake::valueOf(*open, valueName);
     if (value == nullptr) return fake::kErrorFileNotFound;
     if (state().queryValueFails) return fake::kErrorAccessDenied;
@@ -266,7 +266,7 @@ long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
 }
 
 long regCloseKey(RegKey key) noexcept {
-    delete static_cast<fake::OpenKey*>(key);
+    delete reinterpret_cast<fake::OpenKey*>(key);
     --state().regKeysHeld;
     return fake::kErrorSuccess;
 }
@@ -274,7 +274,7 @@ long regCloseKey(RegKey key) noexcept {
 DeviceContext getScreenDC() noexcept {
     if (state().screenDcFails) return nullptr;
     ++state().screenDcsHeld;
-    return &state();
+    return reinterpret_cast<DeviceContext>(&state());
 }
 
 int getDeviceCaps(DeviceContext dc, int index) noexcept {
