@@ -19,10 +19,19 @@ if(SYSFACTS_SANITIZE)
     add_link_options(${sysfacts_sanitize_flags})
 endif()
 
-add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES} tests/platform/fake_platform.cpp)
-target_include_directories(sysfacts_logic PUBLIC src include tests)
+add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES} src/exports/reset_for_testing.cpp)
+target_include_directories(sysfacts_logic PUBLIC src include)
+# The test-only reset of the library's process-wide state; the DLL has none.
+target_compile_definitions(sysfacts_logic PUBLIC SYSFACTS_TESTING)
 target_compile_options(sysfacts_logic PUBLIC -Wall -Wextra -Wpedantic)
 target_link_libraries(sysfacts_logic PUBLIC Threads::Threads)
+
+# The fake platform the logic runs on here, with the tests' own headers. An
+# object library: its objects are always linked, whatever the order of the
+# static libraries, since the logic's calls into the platform resolve there.
+add_library(sysfacts_fake_platform OBJECT tests/platform/fake_platform.cpp)
+target_include_directories(sysfacts_fake_platform PUBLIC tests)
+target_link_libraries(sysfacts_fake_platform PUBLIC sysfacts_logic)
 
 if(SYSFACTS_FUZZ)
     include(tests/fuzz/fuzz.cmake)
@@ -46,18 +55,48 @@ add_subdirectory(${SYSFACTS_GOOGLETEST_DIR} googletest EXCLUDE_FROM_ALL SYSTEM)
 
 include(CTest)
 include(GoogleTest)
+# Replaces the global operator new, which would reach every test of a
+# binary: a program of its own.
+add_executable(sysfacts_no_new_tests tests/exports/no_operator_new_test.cpp tests/test_main.cpp)
+target_link_libraries(sysfacts_no_new_tests PRIVATE sysfacts_fake_platform GTest::gtest)
+gtest_discover_tests(sysfacts_no_new_tests DISCOVERY_MODE PRE_TEST)
+
+# Run whole, in any order (--gtest_shuffle), the tests' main resets the
+# library's process-wide state before each test.
 add_executable(sysfacts_tests
     tests/display/screen_test.cpp
+    tests/exports/cached_text_test.cpp
+    tests/exports/export_list_test.cpp
     tests/exports/failing_calls_test.cpp
     tests/exports/out_of_memory_test.cpp
     tests/exports/result_test.cpp
     tests/osinfo/osinfo_test.cpp
     tests/platform/fake_platform_test.cpp
+    tests/platform/handle_types_test.cpp
+    tests/platform/once_test.cpp
     tests/region/region_test.cpp
+    tests/software/display_name_set_test.cpp
     tests/software/uninstall_scan_test.cpp
     tests/software/watched_report_test.cpp
+    tests/test_main.cpp
 )
-target_link_libraries(sysfacts_tests PRIVATE sysfacts_logic GTest::gtest_main)
+target_link_libraries(sysfacts_tests PRIVATE sysfacts_fake_platform GTest::gtest)
+target_compile_definitions(sysfacts_tests PRIVATE
+    SYSFACTS_DEF_FILE="${CMAKE_CURRENT_SOURCE_DIR}/src/exports/sysfacts.def")
 # Each test runs in a process of its own, so every one meets the library's
 # process-wide texts not yet computed, as a freshly loaded DLL does.
 gtest_discover_tests(sysfacts_tests DISCOVERY_MODE PRE_TEST)
+
+# The probe's formatting and explanations: plain functions, no Windows.
+add_executable(probe_tests
+    tests/probe/explain_test.cpp
+    tests/probe/format_test.cpp
+    tests/probe/options_test.cpp
+    tools/probe/explain.cpp
+    tools/probe/format.cpp
+    tools/probe/options.cpp
+)
+target_include_directories(probe_tests PRIVATE tools/probe tests/probe)
+target_compile_options(probe_tests PRIVATE -Wall -Wextra -Wpedantic)
+target_link_libraries(probe_tests PRIVATE GTest::gtest_main)
+gtest_discover_tests(probe_tests)

@@ -7,27 +7,50 @@ set(SYSFACTS_STATIC_LINK -static -static-libgcc -static-libstdc++)
 set(SYSFACTS_VISTA_IMAGE
     -Wl,--major-os-version,6 -Wl,--minor-os-version,0
     -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,0)
+# Reproducible bytes: no link time stamp in the images, and neither the source
+# nor the build directory in anything the compiler writes.
+set(SYSFACTS_REPRODUCIBLE_COMPILE
+    -ffile-prefix-map=${CMAKE_SOURCE_DIR}/=
+    -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
+set(SYSFACTS_REPRODUCIBLE_LINK -Wl,--no-insert-timestamp)
 
-add_library(sysfacts SHARED ${SYSFACTS_SOURCES} src/platform/windows.cpp src/exports/sysfacts.def)
-set_target_properties(sysfacts PROPERTIES PREFIX "" OUTPUT_NAME sysfacts)
+enable_language(RC)
+configure_file(src/exports/version.rc.in ${CMAKE_BINARY_DIR}/generated/version.rc @ONLY)
+
+add_library(sysfacts SHARED ${SYSFACTS_SOURCES} src/platform/windows.cpp src/exports/sysfacts.def
+    ${CMAKE_BINARY_DIR}/generated/version.rc)
+# sysfacts.dll with its MinGW import library libsysfacts.dll.a.
+set_target_properties(sysfacts PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
+    IMPORT_PREFIX lib IMPORT_SUFFIX .dll.a)
 target_include_directories(sysfacts PRIVATE src include)
 target_compile_definitions(sysfacts PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
-target_compile_options(sysfacts PRIVATE ${SYSFACTS_WARNINGS} -ffunction-sections -fdata-sections)
+target_compile_options(sysfacts PRIVATE ${SYSFACTS_WARNINGS} -ffunction-sections -fdata-sections
+    $<$<COMPILE_LANGUAGE:C,CXX>:${SYSFACTS_REPRODUCIBLE_COMPILE}>)
 target_link_options(sysfacts PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
-    -s -Wl,--gc-sections)
+    ${SYSFACTS_REPRODUCIBLE_LINK} -s -Wl,--gc-sections)
+# Nothing in the library throws, and a throw on this runtime first allocates
+# per-thread storage (emutls) whose failure calls abort(); without
+# exceptions and RTTI the runtime's exception machinery, the verbose
+# terminate handler and its demangler stay out of the image. Speed over
+# size for the library alone (it is small either way): at -Os the copy of a
+# kept text becomes "rep movsb", slow for short texts.
+target_compile_options(sysfacts PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti>"
+    "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:MinSizeRel>>:-O2>")
 
 # A Windows console program that loads sysfacts.dll at run time.
 function(sysfacts_program name)
     add_executable(${name} ${ARGN})
-    target_include_directories(${name} PRIVATE include tests/windows)
+    target_include_directories(${name} PRIVATE include tests tests/windows)
     target_compile_definitions(${name} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600
         UNICODE _UNICODE)
-    target_compile_options(${name} PRIVATE ${SYSFACTS_WARNINGS})
-    target_link_options(${name} PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE} -municode)
+    target_compile_options(${name} PRIVATE ${SYSFACTS_WARNINGS} ${SYSFACTS_REPRODUCIBLE_COMPILE})
+    target_link_options(${name} PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
+        ${SYSFACTS_REPRODUCIBLE_LINK} -municode)
     add_dependencies(${name} sysfacts)
 endfunction()
 
-sysfacts_program(sysfacts-probe tools/probe/probe.cpp)
+sysfacts_program(sysfacts-probe tools/probe/main.cpp tools/probe/format.cpp tools/probe/options.cpp
+    tools/probe/explain.cpp tools/probe/facts_windows.cpp)
 
 # scripts/bench's programs and DLLs, in a build of their own (bench-win32).
 option(SYSFACTS_BENCH "Build the benchmarks" OFF)
@@ -37,8 +60,11 @@ endif()
 
 # The public header compiles as C too.
 add_library(sysfacts-header-c OBJECT tests/windows/header_check.c)
-target_include_directories(sysfacts-header-c PRIVATE include)
+target_include_directories(sysfacts-header-c PRIVATE include tests)
 target_compile_options(sysfacts-header-c PRIVATE -std=c99 -Wall -Wextra -Wpedantic -Werror)
+
+# Import libraries, install layout, CMake package.
+include(cmake/packaging.cmake)
 
 include(CTest)
 if(BUILD_TESTING)

@@ -12,8 +12,11 @@
 
 #include <stddef.h> /* wchar_t */
 
-#if !defined(_WIN32) && !defined(__cdecl)
-#define __cdecl /* the native test build's hosts have one convention */
+/* Every export is cdecl: the caller removes the arguments. */
+#if defined(_WIN32)
+#define SYSFACTS_CALL __cdecl
+#else
+#define SYSFACTS_CALL /* the native test build's hosts have one convention */
 #endif
 
 #ifdef __cplusplus
@@ -23,22 +26,23 @@ extern "C" {
 #define SYSFACTS_NOEXCEPT
 #endif
 
-/* Installed watched programs, lowered, each followed by ", ", e.g.
- * "itunes 12.10, syncios, " (empty between the quotes when none). */
-int __cdecl getInstallSoft(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
+/* Installed watched programs, lowered, each followed by ", ", in the order
+ * of the names as found (capitals first), e.g. "syncios, itunes 12.10, "
+ * (empty between the quotes when none). */
+int SYSFACTS_CALL getInstallSoft(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
 /* Primary screen's diagonal in inches, one decimal, e.g. "15.5". */
-int __cdecl getScreenInch(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
+int SYSFACTS_CALL getScreenInch(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
 /* Primary screen's width*height in pixels, e.g. "1920*1080". */
-int __cdecl getScreenPixel(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
+int SYSFACTS_CALL getScreenPixel(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
 /* English name of the user's country, e.g. "United States". */
-int __cdecl osCountry(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
+int SYSFACTS_CALL osCountry(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
 /* Product name and version, e.g. "Microsoft Windows 10 (10.0.19045)". */
-int __cdecl osDetail(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
+int SYSFACTS_CALL osDetail(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
 /* System default UI language id in decimal, e.g. "1033". */
-int __cdecl osLanguage(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
+int SYSFACTS_CALL osLanguage(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
 /* Standard offset and standard name of the time zone, also during daylight
  * saving time, e.g. "GMT-05:00(Eastern Standard Time)". */
-int __cdecl osTimezone(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
+int SYSFACTS_CALL osTimezone(wchar_t* buffer, int capacity) SYSFACTS_NOEXCEPT;
 
 #ifdef __cplusplus
 }

@@ -3,11 +3,13 @@
 #pragma once
 
 #include "exports/result.h"
+#include "platform/heap_array.h"
 #include "software/uninstall_scan.h"
 #include "software/watched_report.h"
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace bench_calls {
 
@@ -15,21 +17,35 @@ namespace bench_calls {
 inline std::size_t scan() { return sysfacts::collectInstalledNames().size(); }
 
 // The scan and the report; returns the report's length.
-inline std::size_t scanAndReport() { return sysfacts::buildWatchedReport().size(); }
+inline std::size_t scanAndReport() {
+    sysfacts::platform::HeapText report;
+    return sysfacts::buildWatchedReport(report) ? report.size() : 0;
+}
 
 inline int copy(const std::wstring& text, wchar_t* buffer, int capacity) {
     return sysfacts::copyResult(text, buffer, capacity);
 }
 
-inline std::size_t lower(const std::wstring& name) { return sysfacts::lowerAscii(name).size(); }
+// A name lowered into a buffer of the caller's, as the report does.
+inline std::size_t lowerInto(std::wstring_view name, wchar_t* out) {
+    for (std::size_t i = 0; i < name.size(); ++i) out[i] = sysfacts::lowerAscii(name[i]);
+    return name.size();
+}
+
+inline std::size_t lower(const std::wstring& name) {
+    wchar_t low[512];
+    return lowerInto(std::wstring_view(name).substr(0, 512), low);
+}
 
 // The report's test of one name: lowered, then the maker word or the first
 // watched product it contains.
 inline bool lowerAndMatch(const std::wstring& name) {
-    const std::wstring low = sysfacts::lowerAscii(name);
-    if (low.find(sysfacts::lowerAscii(sysfacts::makerWord)) != std::wstring::npos) return true;
-    for (const std::wstring& product : sysfacts::watchedProducts) {
-        if (low.find(product) != std::wstring::npos) return true;
+    wchar_t units[512];
+    const std::wstring_view low(units, lowerInto(std::wstring_view(name).substr(0, 512), units));
+    static constexpr sysfacts::LoweredName maker = sysfacts::lowered(sysfacts::makerWord);
+    if (low.find(maker.view()) != std::wstring_view::npos) return true;
+    for (const sysfacts::LoweredName& product : sysfacts::watchedProducts) {
+        if (low.find(product.view()) != std::wstring_view::npos) return true;
     }
     return false;
 }

@@ -1,47 +1,36 @@
 #include "display/screen.h"
 
 #include "exports/cached_text.h"
+#include "exports/fixed_text.h"
+#include "platform/float_precision.h"
 #include "platform/platform.h"
 #include "sysfacts.h"
 
 #include <cmath>
-#include <locale>
-#include <sstream>
 
 namespace sysfacts {
 namespace {
 
 constexpr double kInchesPerMm = 0.0393700787402;
-constexpr int kDecimals = 1;
+// 10 to the power 1: one decimal, the precision the text is written with.
+constexpr double kScale = 10.0;
 
-// A stream of the call's own with the classic rules (decimal digits, no
-// grouping), whatever global locale the host has set.
-std::wostringstream classicStream() {
-    std::wostringstream stream;
-    stream.imbue(std::locale::classic());
-    return stream;
+// Two 32-bit numbers in decimal, "*" and the quotes: 25 units at most.
+using PixelText = FixedText<32>;
+// The tenths of any two int sizes stay below 2^31: 13 units with the quotes.
+using InchText = FixedText<32>;
+
+// Integers into a fixed buffer: decimal digits, no grouping, whatever
+// locale the host set; no stream, no heap.
+bool pixelValue(PixelText& text) {
+    return appendDecimal(text, platform::getSystemMetrics(platform::kSmCxScreen)) &&
+           text.append(L'*') &&
+           appendDecimal(text, platform::getSystemMetrics(platform::kSmCyScreen));
 }
 
-}  // namespace
-
-std::int64_t diagonalTenthsOfInch(int widthMm, int heightMm) {
-    const double scale = std::pow(10.0, kDecimals);
-    const double width = widthMm, height = heightMm;
-    const double diagonalMm = std::sqrt(height * height + width * width);
-    const double x = diagonalMm * kInchesPerMm * scale;
-    double f = std::floor(x);
-    if (x - f >= 0.5) f += 1;
-    return static_cast<std::int64_t>(f);
-}
-
-std::wstring screenPixelText() {
-    std::wostringstream stream = classicStream();
-    stream << L'"' << platform::getSystemMetrics(platform::kSmCxScreen) << L'*'
-           << platform::getSystemMetrics(platform::kSmCyScreen) << L'"';
-    return stream.str();
-}
-
-std::wstring screenInchText() {
+bool inchValue(InchText& text) {
+    // One device context per size, as the library has always asked for
+    // them; callers see exactly these calls.
     int widthMm = 0, heightMm = 0;
     {
         platform::ScreenDC screen;
@@ -51,22 +40,34 @@ std::wstring screenInchText() {
         platform::ScreenDC screen;
         heightMm = screen.caps(platform::kVertSize);
     }
-    // The value is rounded to tenths already, so its whole part and its one
-    // decimal are written as integers: the same text as fixed notation with
-    // precision 1, without the floating-point path, which in MinGW's
-    // libstdc++ switches the process's C locale (setlocale) while it formats.
+    // Rounded to tenths already, so the whole part and the one decimal are
+    // written as integers: the text of fixed notation with precision 1.
     const std::int64_t tenths = diagonalTenthsOfInch(widthMm, heightMm);
-    std::wostringstream stream = classicStream();
-    stream << L'"' << tenths / 10 << L'.' << tenths % 10 << L'"';
-    return stream.str();
+    return appendDecimal(text, tenths / 10) && text.append(L'.') && appendDecimal(text, tenths % 10);
+}
+
+}  // namespace
+
+std::int64_t diagonalTenthsOfInch(int widthMm, int heightMm) {
+    platform::DoublePrecisionScope precision;
+    double width = widthMm, height = heightMm;
+    platform::floatingPointFence(width);
+    platform::floatingPointFence(height);
+    const double diagonalMm = std::sqrt(height * height + width * width);
+    const double x = diagonalMm * kInchesPerMm * kScale;
+    double f = std::floor(x);
+    if (x - f >= 0.5) f += 1;  // half up
+    std::int64_t tenths = static_cast<std::int64_t>(f);
+    platform::floatingPointFence(tenths);
+    return tenths;
 }
 
 }  // namespace sysfacts
 
-int __cdecl getScreenPixel(wchar_t* buffer, int capacity) noexcept {
-    return sysfacts::copyFreshText(sysfacts::screenPixelText, buffer, capacity);
+int SYSFACTS_CALL getScreenPixel(wchar_t* buffer, int capacity) noexcept {
+    return sysfacts::copyFreshText(sysfacts::pixelValue, buffer, capacity);
 }
 
-int __cdecl getScreenInch(wchar_t* buffer, int capacity) noexcept {
-    return sysfacts::copyFreshText(sysfacts::screenInchText, buffer, capacity);
+int SYSFACTS_CALL getScreenInch(wchar_t* buffer, int capacity) noexcept {
+    return sysfacts::copyFreshText(sysfacts::inchValue, buffer, capacity);
 }

@@ -1,64 +1,83 @@
-// Once-only guards, the process-wide texts of the cached exports and the
-// bodies of all exports.
-//
-// std::call_once cannot serve here: with the win32-thread runtime it sits on
-// __gthread_once, which leaves its flag "started" when the callable throws,
-// so the next caller would spin for ever. This guard releases its lock on
-// the way out of a throwing body and stays unset, so a later call retries.
+// The two bodies an export can have: a text composed once per process and
+// kept, or one composed afresh on every call. Both take the value the same
+// way: a function that appends it to a text (a FixedText, or the survey's
+// HeapText) and says whether it fitted; the body puts the quotes around it.
+// A value that cannot be composed gives the empty quoted text and, for a
+// kept text, keeps nothing, so a later call tries again.
 #pragma once
 
 #include "exports/result.h"
-#include "platform/platform.h"
+#include "platform/once.h"
 
-#include <atomic>
-#include <string>
+#include <cstddef>
+#include <type_traits>
 
 namespace sysfacts {
 
-struct OnceFlag {
-    std::atomic<bool> done{false};
-    platform::Lock lock;
-};
-
-// Runs body once per flag; callers that arrive meanwhile wait for it. A body
-// that throws marks nothing and lets the exception through.
-template <typename Body>
-void callOnce(OnceFlag& flag, Body&& body) {
-    if (flag.done.load(std::memory_order_acquire)) return;
-    platform::LockGuard guard(flag.lock);
-    if (flag.done.load(std::memory_order_relaxed)) return;
-    body();
-    flag.done.store(true, std::memory_order_release);
-}
-
-struct CachedText {
-    OnceFlag once;
-    std::wstring text;
-};
-
-// The body of a cached export: each Value has a process-wide text of its
-// own, quoted(Value()) computed on the first successful call, and copies it
-// out. When composing fails (out of memory), copies out the empty quoted
-// text and keeps nothing.
-template <std::wstring (*Value)()>
-int copyCachedText(wchar_t* buffer, int capacity) noexcept {
-    static CachedText cache;
-    try {
-        callOnce(cache.once, [] { cache.text = quoted(Value()); });
-    } catch (...) {
-        return copyResult(L"\"\"", buffer, capacity);
-    }
-    return copyResult(cache.text, buffer, capacity);
-}
-
-// The body of a per-call export: text() is already quoted and kept nowhere.
 template <typename Text>
-int copyFreshText(Text&& text, wchar_t* buffer, int capacity) noexcept {
-    try {
-        return copyResult(text(), buffer, capacity);
-    } catch (...) {
-        return copyResult(L"\"\"", buffer, capacity);
+using ValueFunction = bool (*)(Text&);
+
+// text becomes the quoted value; on failure it holds nothing.
+template <typename Text>
+bool composeQuoted(Text& text, ValueFunction<Text> value) noexcept {
+    text.clear();
+    if (text.append(L'"') && value(text) && text.append(L'"')) return true;
+    text.release();
+    return false;
+}
+
+// An export's process-wide text. Constant-initialised (all zeros), so the
+// path after the first call is an acquire load and a copy of known length.
+// A fixed text is trivially destructible: it stays valid for a call that
+// comes after the library's own detach (from another DLL's detach).
+template <typename Text, bool = std::is_trivially_destructible_v<Text>>
+struct CachedText {
+    platform::OnceFlag once;
+    Text text;
+};
+
+// A heap text is released when the library is unloaded; its guard is
+// closed first, so a call that comes later gets the empty quoted text
+// rather than freed memory.
+template <typename Text>
+struct CachedText<Text, false> {
+    platform::OnceFlag once;
+    Text text;
+    ~CachedText() {
+        platform::closeOnce(once);
+        text.release();
     }
+};
+
+// The first call, or one after a failure: out of line, so that the path
+// every later call takes stays a load, a compare and the copy.
+template <typename Text>
+[[gnu::noinline]] int copyFirstCachedText(CachedText<Text>& cache, ValueFunction<Text> value,
+                                          wchar_t* buffer, int capacity) noexcept {
+    if (!platform::callOnce(cache.once, [&] { return composeQuoted(cache.text, value); }))
+        return copyResult(kEmptyQuoted, buffer, capacity);
+    return copyResult(cache.text.view(), buffer, capacity);
+}
+
+template <typename Text>
+[[gnu::always_inline]] inline int copyCachedText(CachedText<Text>& cache, ValueFunction<Text> value,
+                                                 wchar_t* buffer, int capacity) noexcept {
+    if (platform::onceDone(cache.once)) return copyResult(cache.text.view(), buffer, capacity);
+    return copyFirstCachedText(cache, value, buffer, capacity);
+}
+
+template <typename Text>
+int copyFreshText(ValueFunction<Text> value, wchar_t* buffer, int capacity) noexcept {
+    Text text;
+    if (!composeQuoted(text, value)) return copyResult(kEmptyQuoted, buffer, capacity);
+    return copyResult(text.view(), buffer, capacity);
+}
+
+// Back to "not yet computed", for tests that need a fresh process.
+template <typename Text, bool Trivial>
+void resetCachedText(CachedText<Text, Trivial>& cache) noexcept {
+    platform::resetOnce(cache.once);
+    cache.text.release();
 }
 
 }  // namespace sysfacts

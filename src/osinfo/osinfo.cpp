@@ -4,17 +4,16 @@
 #include "platform/platform.h"
 #include "sysfacts.h"
 
-#include <cwchar>
+#if defined(SYSFACTS_TESTING)
+#include "exports/reset_for_testing.h"
+#endif
 
 namespace sysfacts {
 namespace {
 
-constexpr std::uint8_t kWorkstation = 1;          // VER_NT_WORKSTATION
-constexpr std::uint16_t kArchitectureAmd64 = 9;   // PROCESSOR_ARCHITECTURE_AMD64
-
 // Null when the table has no row for this version.
 const wchar_t* productName(const platform::VersionInfo& v) {
-    const bool workstation = v.productType == kWorkstation;
+    const bool workstation = v.productType == platform::kVerNtWorkstation;
     switch (v.major) {
     case 0:
         return nullptr;
@@ -23,7 +22,9 @@ const wchar_t* productName(const platform::VersionInfo& v) {
         case 0: return L"Microsoft Windows 2000";
         case 1: return L"Microsoft Windows XP";
         case 2:
-            if (workstation && platform::processorArchitecture() == kArchitectureAmd64)
+            // A 32-bit process under WOW64 never takes this row (GetSystemInfo
+            // tells it x86) and reads "Server 2003": callers rely on exactly that.
+            if (workstation && platform::processorArchitecture() == platform::kProcessorArchitectureAmd64)
                 return L"Microsoft Windows XP Professional x64 Edition";
             return platform::getSystemMetrics(platform::kSmServerR2) != 0
                        ? L"Microsoft Windows Server 2003 R2"
@@ -45,16 +46,30 @@ const wchar_t* productName(const platform::VersionInfo& v) {
     }
 }
 
-std::wstring osDetailValue() {
+// Name (45 units at most), " (", version (35), ")" and the quotes.
+using DetailText = FixedText<96>;
+// "65535" and the quotes.
+using LanguageText = FixedText<16>;
+
+bool osDetailValue(DetailText& text) {
     const SystemSnapshot snapshot = takeSystemSnapshot();
-    return snapshot.osName + L" (" + snapshot.osVersion + L")";
+    return text.append(snapshot.osName.view()) && text.append(L" (") &&
+           text.append(snapshot.osVersion.view()) && text.append(L')');
 }
 
-std::wstring osLanguageValue() { return std::to_wstring(takeSystemSnapshot().uiLanguage); }
+bool osLanguageValue(LanguageText& text) {
+    return appendDecimal(text, takeSystemSnapshot().uiLanguage);
+}
+
+// Process-wide state, constant-initialised.
+platform::OnceFlag snapshotOnce;
+SystemSnapshot snapshot;
+CachedText<DetailText> detailText;
+CachedText<LanguageText> languageText;
 
 }  // namespace
 
-void readOsIdentity(std::wstring& name, std::wstring& version) {
+void readOsIdentity(ProductName& name, VersionText& version) {
     platform::VersionInfo v = platform::getVersionEx();
     // GetVersionExW reports at most 6.2 to programs without a manifest that
     // names newer systems; ntdll always tells the truth.
@@ -64,31 +79,42 @@ void readOsIdentity(std::wstring& name, std::wstring& version) {
         v.minor = minor;
         v.build = build & 0xFFFF;  // the upper bits flag checked/free builds
     }
-    wchar_t text[50] = {};
-    std::swprintf(text, 50, L"%d.%d.%d", static_cast<int>(v.major), static_cast<int>(v.minor),
-                  static_cast<int>(v.build));
-    version = text;
-    if (const wchar_t* product = productName(v)) name = product;
+    // "%d.%d.%d": the numbers as signed decimals; always fits in the 50 units.
+    VersionText text;
+    if (appendDecimal(text, static_cast<std::int32_t>(v.major)) && text.append(L'.') &&
+        appendDecimal(text, static_cast<std::int32_t>(v.minor)) && text.append(L'.') &&
+        appendDecimal(text, static_cast<std::int32_t>(v.build)))
+        version = text;
+    else
+        version.clear();
+    if (const wchar_t* product = productName(v)) name.assign(product);
 }
 
 SystemSnapshot takeSystemSnapshot() {
-    static OnceFlag once;
-    static SystemSnapshot snapshot;
-    callOnce(once, [] {
-        SystemSnapshot gathered;
-        readOsIdentity(gathered.osName, gathered.osVersion);
-        gathered.uiLanguage = platform::getSystemDefaultUILanguage();
-        snapshot = std::move(gathered);
+    platform::callOnce(snapshotOnce, [] {
+        readOsIdentity(snapshot.osName, snapshot.osVersion);
+        snapshot.uiLanguage = platform::getSystemDefaultUILanguage();
+        return true;
     });
     return snapshot;
 }
 
+#if defined(SYSFACTS_TESTING)
+void resetOsInfoForTesting() noexcept {
+    resetCachedText(languageText);
+    resetCachedText(detailText);
+    platform::resetOnce(snapshotOnce);
+    snapshot = SystemSnapshot{};
+}
+#endif
+
 }  // namespace sysfacts
 
-int __cdecl osDetail(wchar_t* buffer, int capacity) noexcept {
-    return sysfacts::copyCachedText<sysfacts::osDetailValue>(buffer, capacity);
+int SYSFACTS_CALL osDetail(wchar_t* buffer, int capacity) noexcept {
+    return sysfacts::copyCachedText(sysfacts::detailText, sysfacts::osDetailValue, buffer, capacity);
 }
 
-int __cdecl osLanguage(wchar_t* buffer, int capacity) noexcept {
-    return sysfacts::copyCachedText<sysfacts::osLanguageValue>(buffer, capacity);
+int SYSFACTS_CALL osLanguage(wchar_t* buffer, int capacity) noexcept {
+    return sysfacts::copyCachedText(sysfacts::languageText, sysfacts::osLanguageValue, buffer,
+                                    capacity);
 }

@@ -3,6 +3,7 @@
 // the native test build links a scriptable fake in their place.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #if !defined(_WIN32)
 #include <mutex>
@@ -38,6 +39,14 @@ private:
     Lock& lock_;
 };
 
+// ---- process heap ---------------------------------------------------------
+
+// HeapReAlloc (HeapAlloc for a null block) on the process heap: the grown
+// block, or null with the old block untouched when the heap refuses.
+void* heapRealloc(void* block, std::size_t bytes) noexcept;
+// HeapFree; a null block is ignored.
+void heapFree(void* block) noexcept;
+
 // ---- operating-system identity ------------------------------------------
 
 struct VersionInfo {
@@ -54,6 +63,9 @@ VersionInfo getVersionEx() noexcept;
 // False, with the arguments untouched, when the module or the entry is missing.
 bool rtlGetNtVersionNumbers(std::uint32_t& major, std::uint32_t& minor,
                             std::uint32_t& build) noexcept;
+
+constexpr std::uint8_t kVerNtWorkstation = 1;               // VersionInfo::productType
+constexpr std::uint16_t kProcessorArchitectureAmd64 = 9;
 
 // SYSTEM_INFO::wProcessorArchitecture from GetSystemInfo.
 std::uint16_t processorArchitecture() noexcept;
@@ -88,8 +100,11 @@ int getLocaleInfo(std::uint32_t locale, std::uint32_t type, wchar_t* buffer,
 // current process; false when the entry is missing or the call fails.
 bool isWow64Process() noexcept;
 
-// An HKEY; the predefined HKEY_LOCAL_MACHINE is localMachineKey().
-using RegKey = void*;
+// An HKEY; the predefined HKEY_LOCAL_MACHINE is localMachineKey(). The
+// handle types are distinct opaque pointers, so a key cannot be passed where
+// a device context is expected, without <windows.h> here.
+struct RegKeyTag;
+using RegKey = RegKeyTag*;
 constexpr std::uint32_t kKeyRead = 0x20019;
 constexpr std::uint32_t kKeyWow64_64Key = 0x0100;
 
@@ -130,7 +145,8 @@ private:
 
 // ---- display ---------------------------------------------------------------
 
-using DeviceContext = void*;
+struct DeviceContextTag;
+using DeviceContext = DeviceContextTag*;  // an HDC
 constexpr int kHorzSize = 4;
 constexpr int kVertSize = 6;
 

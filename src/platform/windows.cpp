@@ -12,6 +12,19 @@ static_assert(sizeof(OSVERSIONINFOEXW) == 284, "OSVERSIONINFOEXW size");
 static_assert(sizeof(Lock) == sizeof(SRWLOCK), "Lock must be an SRWLOCK");
 static_assert(sizeof(wchar_t) == 2, "wchar_t must be a UTF-16 code unit");
 
+// platform.h mirrors these values so that the library needs no <windows.h>.
+static_assert(kVerNtWorkstation == VER_NT_WORKSTATION);
+static_assert(kProcessorArchitectureAmd64 == PROCESSOR_ARCHITECTURE_AMD64);
+static_assert(kSmCxScreen == SM_CXSCREEN);
+static_assert(kSmCyScreen == SM_CYSCREEN);
+static_assert(kSmServerR2 == SM_SERVERR2);
+static_assert(kLocaleUserDefault == LOCALE_USER_DEFAULT);
+static_assert(kLocaleSEnglishCountry == LOCALE_SENGCOUNTRY);
+static_assert(kKeyRead == KEY_READ);
+static_assert(kKeyWow64_64Key == KEY_WOW64_64KEY);
+static_assert(kHorzSize == HORZSIZE);
+static_assert(kVertSize == VERTSIZE);
+
 SRWLOCK* srw(Lock& lock) { return reinterpret_cast<SRWLOCK*>(&lock.srw); }
 
 class UniqueModule {
@@ -42,6 +55,15 @@ Function procAddress(HMODULE module, const char* name) {
 
 void acquireLock(Lock& lock) noexcept { AcquireSRWLockExclusive(srw(lock)); }
 void releaseLock(Lock& lock) noexcept { ReleaseSRWLockExclusive(srw(lock)); }
+
+void* heapRealloc(void* block, std::size_t bytes) noexcept {
+    HANDLE heap = GetProcessHeap();
+    return block != nullptr ? HeapReAlloc(heap, 0, block, bytes) : HeapAlloc(heap, 0, bytes);
+}
+
+void heapFree(void* block) noexcept {
+    if (block != nullptr) HeapFree(GetProcessHeap(), 0, block);
+}
 
 VersionInfo getVersionEx() noexcept {
     OSVERSIONINFOEXW info{};
@@ -110,19 +132,19 @@ bool isWow64Process() noexcept {
     return flag != FALSE;
 }
 
-RegKey localMachineKey() noexcept { return HKEY_LOCAL_MACHINE; }
+RegKey localMachineKey() noexcept { return reinterpret_cast<RegKey>(HKEY_LOCAL_MACHINE); }
 
 long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
                   RegKey* result) noexcept {
     HKEY key = nullptr;
-    LONG status = RegOpenKeyExW(static_cast<HKEY>(parent), subKey, 0, access, &key);
-    *result = status == ERROR_SUCCESS ? key : nullptr;
+    LONG status = RegOpenKeyExW(reinterpret_cast<HKEY>(parent), subKey, 0, access, &key);
+    *result = status == ERROR_SUCCESS ? reinterpret_cast<RegKey>(key) : nullptr;
     return status;
 }
 
 long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
     DWORD count = 0;
-    LONG status = RegQueryInfoKeyW(static_cast<HKEY>(key), nullptr, nullptr, nullptr, &count,
+    LONG status = RegQueryInfoKeyW(reinterpret_cast<HKEY>(key), nullptr, nullptr, nullptr, &count,
                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     *subKeys = count;
     return status;
@@ -131,7 +153,7 @@ long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
 long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
                   std::uint32_t* nameLength) noexcept {
     DWORD length = *nameLength;
-    LONG status = RegEnumKeyExW(static_cast<HKEY>(key), index, name, &length, nullptr, nullptr,
+    LONG status = RegEnumKeyExW(reinterpret_cast<HKEY>(key), index, name, &length, nullptr, nullptr,
                                 nullptr, nullptr);
     *nameLength = length;
     return status;
@@ -141,20 +163,20 @@ long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
                      std::uint32_t* dataBytes) noexcept {
     DWORD type = 0;
     DWORD bytes = *dataBytes;
-    LONG status = RegQueryValueExW(static_cast<HKEY>(key), valueName, nullptr, &type,
+    LONG status = RegQueryValueExW(reinterpret_cast<HKEY>(key), valueName, nullptr, &type,
                                    reinterpret_cast<BYTE*>(data), &bytes);
     *dataBytes = bytes;
     return status;
 }
 
-long regCloseKey(RegKey key) noexcept { return RegCloseKey(static_cast<HKEY>(key)); }
+long regCloseKey(RegKey key) noexcept { return RegCloseKey(reinterpret_cast<HKEY>(key)); }
 
-DeviceContext getScreenDC() noexcept { return GetDC(nullptr); }
+DeviceContext getScreenDC() noexcept { return reinterpret_cast<DeviceContext>(GetDC(nullptr)); }
 
 int getDeviceCaps(DeviceContext dc, int index) noexcept {
-    return GetDeviceCaps(static_cast<HDC>(dc), index);
+    return GetDeviceCaps(reinterpret_cast<HDC>(dc), index);
 }
 
-void releaseScreenDC(DeviceContext dc) noexcept { ReleaseDC(nullptr, static_cast<HDC>(dc)); }
+void releaseScreenDC(DeviceContext dc) noexcept { ReleaseDC(nullptr, reinterpret_cast<HDC>(dc)); }
 
 }  // namespace sysfacts::platform

@@ -3,65 +3,78 @@
 #include "exports/cached_text.h"
 #include "sysfacts.h"
 
-#include <algorithm>
 #include <cstdint>
-#include <cwchar>
-#include <iterator>
+
+#if defined(SYSFACTS_TESTING)
+#include "exports/reset_for_testing.h"
+#endif
 
 namespace sysfacts {
 namespace {
 
-// Text up to the first NUL, never past the end of the array: Windows does not
-// promise a NUL within TIME_ZONE_INFORMATION's 32-unit StandardName.
-template <std::size_t N>
-std::wstring boundedText(const wchar_t (&units)[N]) {
-    return std::wstring(units, std::find(units, units + N, L'\0'));
-}
+using CountryResult = FixedText<kCountryUnits + 3>;  // and the quotes
+using TimeZoneResult = FixedText<64>;
 
-void gatherRegion(RegionSnapshot& snapshot) {
-    snapshot.timeZone = timeZoneText(platform::getTimeZoneInformation());
-    wchar_t country[260] = {};
+void gatherRegion(RegionSnapshot& record) {
+    record.timeZone = timeZoneText(platform::getTimeZoneInformation());
+    wchar_t country[kCountryUnits] = {};
     platform::getLocaleInfo(platform::kLocaleUserDefault, platform::kLocaleSEnglishCountry, country,
-                            static_cast<int>(std::size(country)));
-    snapshot.country = boundedText(country);
+                            static_cast<int>(kCountryUnits));
+    record.country.assign(boundedText(country));
 }
 
-std::wstring osCountryValue() { return takeRegionSnapshot().country; }
-std::wstring osTimezoneValue() { return takeRegionSnapshot().timeZone; }
+bool osCountryValue(CountryResult& text) { return text.append(takeRegionSnapshot().country.view()); }
+bool osTimezoneValue(TimeZoneResult& text) { return text.append(takeRegionSnapshot().timeZone.view()); }
+
+// Process-wide state, constant-initialised.
+platform::Lock regionLock;
+RegionSnapshot region;
+CachedText<CountryResult> countryText;
+CachedText<TimeZoneResult> timeZoneResult;
 
 }  // namespace
 
-std::wstring timeZoneText(const platform::TimeZoneInfo& zone) {
+TimeZoneText timeZoneText(const platform::TimeZoneInfo& zone) {
     // Bias is UTC minus local time, in minutes: east of Greenwich is negative.
     const std::int64_t offset = -static_cast<std::int64_t>(zone.bias);
     const std::int64_t magnitude = offset < 0 ? -offset : offset;
-    wchar_t hoursMinutes[10] = {};
-    if (std::swprintf(hoursMinutes, 10, L"%02d:%02d", static_cast<int>(magnitude / 60),
-                      static_cast<int>(magnitude % 60)) < 0)
-        hoursMinutes[0] = L'\0';  // no Windows zone is that far off
-    std::wstring text = L"GMT";
-    text += offset > 0 ? L'+' : L'-';
-    text += hoursMinutes;
-    text += L'(';
-    text += boundedText(zone.standardName);
-    text += L')';
+    // "%02d:%02d" into a zero-filled buffer of 10 units; what does not fit
+    // (no Windows zone is that far off) is left out whole.
+    FixedText<10> hoursMinutes;
+    if (!(appendDecimal(hoursMinutes, magnitude / 60, 2) && hoursMinutes.append(L':') &&
+          appendDecimal(hoursMinutes, magnitude % 60, 2)))
+        hoursMinutes.clear();
+    TimeZoneText text;
+    // Callers rely on "-" for a zero offset: GMT-00:00.
+    const bool fits = text.append(L"GMT") && text.append(offset > 0 ? L'+' : L'-') &&
+                      text.append(hoursMinutes.view()) && text.append(L'(') &&
+                      text.append(boundedText(zone.standardName)) && text.append(L')');
+    if (!fits) text.clear();  // cannot happen: 47 units at most
     return text;
 }
 
 RegionSnapshot takeRegionSnapshot() {
-    static platform::Lock lock;
-    static RegionSnapshot snapshot;
-    platform::LockGuard guard(lock);
-    if (snapshot.country.empty()) gatherRegion(snapshot);
-    return snapshot;
+    platform::LockGuard guard(regionLock);
+    if (region.country.empty()) gatherRegion(region);
+    return region;
 }
+
+#if defined(SYSFACTS_TESTING)
+void resetRegionForTesting() noexcept {
+    resetCachedText(timeZoneResult);
+    resetCachedText(countryText);
+    platform::LockGuard guard(regionLock);
+    region = RegionSnapshot{};
+}
+#endif
 
 }  // namespace sysfacts
 
-int __cdecl osCountry(wchar_t* buffer, int capacity) noexcept {
-    return sysfacts::copyCachedText<sysfacts::osCountryValue>(buffer, capacity);
+int SYSFACTS_CALL osCountry(wchar_t* buffer, int capacity) noexcept {
+    return sysfacts::copyCachedText(sysfacts::countryText, sysfacts::osCountryValue, buffer, capacity);
 }
 
-int __cdecl osTimezone(wchar_t* buffer, int capacity) noexcept {
-    return sysfacts::copyCachedText<sysfacts::osTimezoneValue>(buffer, capacity);
+int SYSFACTS_CALL osTimezone(wchar_t* buffer, int capacity) noexcept {
+    return sysfacts::copyCachedText(sysfacts::timeZoneResult, sysfacts::osTimezoneValue, buffer,
+                                    capacity);
 }

@@ -1,9 +1,11 @@
 #include "software/uninstall_scan.h"
 
+#include "exports/fixed_text.h"
 #include "platform/platform.h"
 
 #include <algorithm>
 #include <iterator>
+#include <type_traits>
 
 namespace sysfacts {
 namespace {
@@ -16,17 +18,67 @@ constexpr std::size_t kBufferUnits = 512;
 // Offered in bytes: at most 255 characters and a NUL, half the buffer.
 constexpr std::uint32_t kValueBytes = 512;
 
-// The value's text up to its first NUL; empty when the read did not
-// succeed, since Windows leaves the buffer undefined then (a value too long
-// for the offer gives ERROR_MORE_DATA).
-std::wstring readValue(platform::RegKey key, const wchar_t* valueName, wchar_t (&buffer)[kBufferUnits]) {
+// The value's text up to its first NUL, in buffer; empty when the read did
+// not succeed, since Windows leaves the buffer undefined then (a value too
+// long for the offer gives ERROR_MORE_DATA).
+std::wstring_view readValue(platform::RegKey key, const wchar_t* valueName,
+                            wchar_t (&buffer)[kBufferUnits]) {
     std::fill(std::begin(buffer), std::end(buffer), L'\0');
+    // Callers rely on exactly this offer: 512 bytes, half the buffer.
     std::uint32_t bytes = kValueBytes;
     if (platform::regQueryValueEx(key, valueName, buffer, &bytes) != 0) return {};
-    return std::wstring(buffer, std::find(std::begin(buffer), std::end(buffer), L'\0'));
+    return boundedText(buffer);
+}
+
+bool sameUnits(std::wstring_view a, std::wstring_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin());
+}
+
+// Code units as unsigned numbers (the native build's wchar_t is signed and
+// 32 bits wide), a prefix before the longer text.
+bool unitsBefore(std::wstring_view a, std::wstring_view b) {
+    using Unit = std::make_unsigned_t<wchar_t>;
+    const std::size_t common = a.size() < b.size() ? a.size() : b.size();
+    for (std::size_t i = 0; i < common; ++i) {
+        const Unit x = static_cast<Unit>(a[i]), y = static_cast<Unit>(b[i]);
+        if (x != y) return x < y;
+    }
+    return a.size() < b.size();
 }
 
 }  // namespace
+
+void DisplayNameSet::fail() noexcept {
+    failed_ = true;
+    units_.release();
+    spans_.release();
+    ordered_.release();
+}
+
+bool DisplayNameSet::insert(std::wstring_view name) noexcept {
+    if (failed_) return false;
+    const Span span{units_.size(), name.size()};
+    if (!units_.append(name.data(), name.size()) || !spans_.push(span)) {
+        fail();
+        return false;
+    }
+    return true;
+}
+
+bool DisplayNameSet::finish() noexcept {
+    if (failed_) return false;
+    ordered_.clear();
+    if (!ordered_.reserve(spans_.size())) {
+        fail();
+        return false;
+    }
+    for (const Span& span : spans_) ordered_.push(std::wstring_view(units_.data() + span.offset, span.length));
+    spans_.release();
+    std::sort(ordered_.begin(), ordered_.end(), unitsBefore);
+    const std::wstring_view* last = std::unique(ordered_.begin(), ordered_.end(), sameUnits);
+    ordered_.truncate(static_cast<std::size_t>(last - ordered_.begin()));
+    return true;
+}
 
 void scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set) {
     platform::UniqueKey uninstall;
@@ -51,9 +103,9 @@ void scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet&
         if (platform::regOpenKeyEx(uninstall.get(), name, platform::kKeyRead, entry.receive()) != 0)
             continue;
         if (!readValue(entry.get(), L"ParentKeyName", value).empty()) continue;
-        std::wstring displayName = readValue(entry.get(), L"DisplayName", value);
-        if (displayName.empty() || displayName.find(L"Microsoft") != std::wstring::npos) continue;
-        set.insert(std::move(displayName));
+        const std::wstring_view displayName = readValue(entry.get(), L"DisplayName", value);
+        if (displayName.empty() || contains(displayName, L"Microsoft")) continue;
+        if (!set.insert(displayName)) return;
     }
 }
 
@@ -68,6 +120,7 @@ DisplayNameSet collectInstalledNames() {
         scanUninstallKey(kUninstallPath, platform::kKeyRead | platform::kKeyWow64_64Key, set);
     else
         scanUninstallKey(kWow6432NodeUninstallPath, platform::kKeyRead, set);
+    set.finish();
     return set;
 }
 

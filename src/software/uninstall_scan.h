@@ -2,23 +2,58 @@
 // uninstall keys of both registry views.
 #pragma once
 
+#include "platform/heap_array.h"
+
+#include <cstddef>
 #include <cstdint>
-#include <set>
-#include <string>
+#include <string_view>
 
 namespace sysfacts {
 
-// Ordered by UTF-16 code units as unsigned numbers, a prefix first,
-// case-sensitive: "Syncios" sorts before "iTunes". (On the native build's
-// 32-bit wchar_t, code units 0 to 0xFFFF compare the same way.)
-using DisplayNameSet = std::set<std::wstring>;
+// An ordered set of unique display names, in storage of its own on the
+// process heap: the standard containers can report a failed allocation only
+// by throwing, which the library must never do. Names are gathered first and
+// ordered once by finish() (n log n, the same result as inserting into an
+// ordered set): by UTF-16 code units compared as unsigned numbers, a prefix
+// first, case-sensitive, so "Syncios" sorts before "iTunes". A failed
+// growth marks the set failed; it then holds nothing.
+class DisplayNameSet {
+public:
+    DisplayNameSet() = default;
+    DisplayNameSet(DisplayNameSet&&) = default;
+    DisplayNameSet& operator=(DisplayNameSet&&) = default;
+
+    // False when memory ran out (the set is failed from then on).
+    bool insert(std::wstring_view name) noexcept;
+    // Orders the names and drops repeats; false when memory ran out.
+    bool finish() noexcept;
+    bool failed() const noexcept { return failed_; }
+
+    // After finish(): the names in order, each once.
+    const std::wstring_view* begin() const noexcept { return ordered_.begin(); }
+    const std::wstring_view* end() const noexcept { return ordered_.end(); }
+    std::size_t size() const noexcept { return ordered_.size(); }
+
+private:
+    struct Span {
+        std::size_t offset;
+        std::size_t length;
+    };
+    void fail() noexcept;
+
+    platform::HeapArray<wchar_t> units_;  // every name, one after another
+    platform::HeapArray<Span> spans_;
+    platform::HeapArray<std::wstring_view> ordered_;
+    bool failed_ = false;
+};
 
 // Adds the display names of the sub-keys of HKEY_LOCAL_MACHINE\path, opened
 // with access, leaving out entries with a "ParentKeyName", entries without a
-// "DisplayName" and names that contain "Microsoft".
+// "DisplayName" and names that contain "Microsoft". Stops when the set fails.
 void scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set);
 
-// Both views: the process's own, then the other one.
+// Both views: the process's own, then the other one; finished, or failed
+// when memory ran out.
 DisplayNameSet collectInstalledNames();
 
 }  // namespace sysfacts

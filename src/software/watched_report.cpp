@@ -1,52 +1,70 @@
 #include "software/watched_report.h"
 
 #include "exports/cached_text.h"
+#include "exports/fixed_text.h"
 #include "software/uninstall_scan.h"
 #include "sysfacts.h"
 
-namespace sysfacts {
+#if defined(SYSFACTS_TESTING)
+#include "exports/reset_for_testing.h"
+#endif
 
+namespace sysfacts {
 namespace {
 
-std::vector<std::wstring> lowered(std::initializer_list<const wchar_t*> names) {
-    std::vector<std::wstring> result;
-    for (const wchar_t* name : names) result.push_back(lowerAscii(name));
-    return result;
+constexpr LoweredName kLoweredMaker = lowered(makerWord);
+
+// Lowered while compiling: a name cut short by LoweredName's room would
+// fail here rather than match more than it should.
+static_assert(kLoweredMaker.view() == L"tovrel");
+static_assert(watchedProducts[0].view() == L"anytrans");
+static_assert(watchedProducts[1].view() == L"wondershare dr.fone");
+static_assert(watchedProducts[2].view() == L"iotransfer");
+static_assert(watchedProducts[3].view() == L"wondershare mobiletra");
+static_assert(watchedProducts[4].view() == L"itools");
+static_assert(watchedProducts[5].view() == L"itunes");
+static_assert(watchedProducts[6].view() == L"syncios");
+static_assert(sizeof watchedProducts / sizeof watchedProducts[0] == 7);
+
+bool watched(std::wstring_view low) {
+    if (contains(low, kLoweredMaker.view())) return true;
+    for (const LoweredName& product : watchedProducts)
+        if (contains(low, product.view())) return true;
+    return false;
 }
+
+bool surveyValue(platform::HeapText& text) { return buildWatchedReport(text); }
+
+// Released at unload; a call after that gets the empty quoted text.
+CachedText<platform::HeapText> surveyText;
 
 }  // namespace
 
-// "Wondershare MobileTra" is cut short on purpose: it matches whatever
-// follows it.
-const std::vector<std::wstring> watchedProducts =
-    lowered({L"AnyTrans", L"Wondershare Dr.fone", L"IOTransfer", L"Wondershare MobileTra", L"iTools",
-             L"iTunes", L"Syncios"});
-
-std::wstring lowerAscii(const std::wstring& text) {
-    std::wstring result = text;
-    for (wchar_t& unit : result) {
-        if (unit >= L'A' && unit <= L'Z') unit = static_cast<wchar_t>(unit + 32);
-    }
-    return result;
-}
-
-std::wstring buildWatchedReport() {
-    const std::wstring maker = lowerAscii(makerWord);
-    std::wstring report;
-    for (const std::wstring& name : collectInstalledNames()) {
-        const std::wstring low = lowerAscii(name);
-        bool matched = low.find(maker) != std::wstring::npos;
-        for (auto product = watchedProducts.begin(); !matched && product != watchedProducts.end();
-             ++product) {
-            matched = low.find(*product) != std::wstring::npos;
+bool buildWatchedReport(platform::HeapText& report) {
+    const DisplayNameSet set = collectInstalledNames();
+    if (set.failed()) return false;
+    for (std::wstring_view name : set) {
+        // Lowered in place at the report's end, and taken back unless it
+        // matches: one name at most is held beyond the report.
+        const std::size_t start = report.size();
+        if (!report.append(name)) return false;
+        wchar_t* low = report.unitsFrom(start);
+        for (std::size_t i = 0; i < name.size(); ++i) low[i] = lowerAscii(low[i]);
+        if (!watched(std::wstring_view(low, name.size()))) {
+            report.truncate(start);
+            continue;
         }
-        if (matched) report += low + L", ";
+        if (!report.append(L", ")) return false;
     }
-    return report;
+    return true;
 }
+
+#if defined(SYSFACTS_TESTING)
+void resetSurveyForTesting() noexcept { resetCachedText(surveyText); }
+#endif
 
 }  // namespace sysfacts
 
-int __cdecl getInstallSoft(wchar_t* buffer, int capacity) noexcept {
-    return sysfacts::copyCachedText<sysfacts::buildWatchedReport>(buffer, capacity);
+int SYSFACTS_CALL getInstallSoft(wchar_t* buffer, int capacity) noexcept {
+    return sysfacts::copyCachedText(sysfacts::surveyText, sysfacts::surveyValue, buffer, capacity);
 }

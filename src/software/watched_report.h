@@ -2,22 +2,48 @@
 // the watched product names.
 #pragma once
 
-#include <string>
-#include <vector>
+#include "platform/heap_array.h"
+
+#include <cstddef>
+#include <string_view>
 
 namespace sysfacts {
 
-// Lowered product names, matched in this order; built when the library loads.
-extern const std::vector<std::wstring> watchedProducts;
+// A to Z become a to z; every other code unit stays as it is.
+constexpr wchar_t lowerAscii(wchar_t unit) noexcept {
+    return unit >= L'A' && unit <= L'Z' ? static_cast<wchar_t>(unit + 32) : unit;
+}
+
+// A name lowered at compile time: constant-initialised, no heap.
+struct LoweredName {
+    wchar_t units[32] = {};
+    std::size_t length = 0;
+    constexpr std::wstring_view view() const noexcept { return {units, length}; }
+};
+
+constexpr LoweredName lowered(const wchar_t* name) noexcept {
+    LoweredName result;
+    while (name[result.length] != L'\0' && result.length + 1 < sizeof result.units / sizeof(wchar_t)) {
+        result.units[result.length] = lowerAscii(name[result.length]);
+        ++result.length;
+    }
+    return result;
+}
 
 // Matched in any case.
 constexpr const wchar_t* makerWord = L"Tovrel";
 
-// A to Z become a to z; every other code unit stays as it is.
-std::wstring lowerAscii(const std::wstring& text);
+// Lowered product names, matched in this order. "Wondershare MobileTra" is
+// cut short on purpose: it matches whatever follows it.
+inline constexpr LoweredName watchedProducts[] = {
+    lowered(L"AnyTrans"),    lowered(L"Wondershare Dr.fone"), lowered(L"IOTransfer"),
+    lowered(L"Wondershare MobileTra"), lowered(L"iTools"), lowered(L"iTunes"),
+    lowered(L"Syncios"),
+};
 
-// Each matching display name, lowered and followed by ", ", in the order of
-// the installed names; empty when none matches.
-std::wstring buildWatchedReport();
+// Appends to report each matching display name, lowered and followed by
+// ", ", in the order of the installed names; nothing when none matches.
+// False when memory ran out; report then holds an unfinished text.
+bool buildWatchedReport(platform::HeapText& report);
 
 }  // namespace sysfacts

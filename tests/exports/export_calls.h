@@ -1,6 +1,8 @@
 // Calling the exports from native tests.
 #pragma once
 
+#include "platform/fake_platform.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -21,8 +23,12 @@ inline std::wstring callExport(ExportFunction exported) {
 }
 
 // Releases all threads at once; thread i calls exports[i % exports.size()].
+// The fake's latch holds the first caller inside its first platform call
+// until every other thread waits on the library's guard, so a guard that
+// lets a second caller gather too is caught every time.
 inline std::vector<std::wstring> raceFirstCalls(const std::vector<ExportFunction>& exports,
                                                 int threadCount) {
+    fake::state().latchThreads = threadCount;
     std::vector<std::wstring> texts(static_cast<std::size_t>(threadCount));
     std::atomic<int> waiting{threadCount};
     std::vector<std::thread> threads;
@@ -34,6 +40,9 @@ inline std::vector<std::wstring> raceFirstCalls(const std::vector<ExportFunction
         });
     }
     for (auto& t : threads) t.join();
+    EXPECT_TRUE(fake::state().latchSawAllWaiting.load())
+        << "the first caller gathered without the other " << threadCount - 1 << " threads waiting on it";
+    fake::state().latchThreads = 0;
     return texts;
 }
 

@@ -2,8 +2,10 @@
 // once, or filling its buffer without a terminator: each export still
 // answers a quoted text within the caller's buffer, releases what it opened,
 // and the fact degrades to its empty or zero form.
+#include "export_list.h"
 #include "exports/export_calls.h"
 #include "exports/result.h"
+#include "exports/texts.h"
 #include "platform/fake_platform.h"
 #include "software/registry_fixture.h"
 #include "software/watched_report.h"
@@ -12,31 +14,20 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace sysfacts {
 namespace {
 
-// The seven facts, unquoted.
-struct Facts {
-    std::wstring detail, language, country, timeZone, software, pixel, inch;
-};
+// The seven facts, unquoted, by export name.
+using Facts = std::map<std::string, std::wstring>;
 
-bool operator==(const Facts& a, const Facts& b) {
-    return a.detail == b.detail && a.language == b.language && a.country == b.country &&
-           a.timeZone == b.timeZone && a.software == b.software && a.pixel == b.pixel &&
-           a.inch == b.inch;
-}
-
-void PrintTo(const Facts& f, std::ostream* os) {
-    for (const std::wstring* text : {&f.detail, &f.language, &f.country, &f.timeZone, &f.software,
-                                     &f.pixel, &f.inch}) {
-        *os << "\n  \"";
-        for (wchar_t unit : *text) *os << (unit < 0x80 ? static_cast<char>(unit) : '?');
-        *os << '"';
-    }
-}
+#define SYSFACTS_EXPORT_FUNCTION(name, ordinal) {#name, name},
+const std::pair<const char*, ExportFunction> kExportFunctions[] = {
+    SYSFACTS_EXPORT_LIST(SYSFACTS_EXPORT_FUNCTION)};
+#undef SYSFACTS_EXPORT_FUNCTION
 
 void setStandardName(fake::State& s, const std::wstring& name) {
     std::fill(std::begin(s.timeZone.standardName), std::end(s.timeZone.standardName), L'\0');
@@ -65,9 +56,13 @@ void healthyMachine(fake::State& s) {
     s.heightMm = 194;
 }
 
-const Facts kHealthy = {L"Microsoft Windows 10 (10.0.19045)", L"1033", L"United States",
-                        L"GMT-05:00(Eastern Standard Time)", L"syncios 7, itunes, ", L"1920*1080",
-                        L"15.5"};
+const Facts kHealthy = {{"osDetail", L"Microsoft Windows 10 (10.0.19045)"},
+                        {"osLanguage", L"1033"},
+                        {"osCountry", L"United States"},
+                        {"osTimezone", L"GMT-05:00(Eastern Standard Time)"},
+                        {"getInstallSoft", L"syncios 7, itunes, "},
+                        {"getScreenPixel", L"1920*1080"},
+                        {"getScreenInch", L"15.5"}};
 
 template <typename Change>
 void forEveryKey(fake::State& s, Change change) {
@@ -113,8 +108,7 @@ void everythingFails(fake::State& s) {
 struct FailureCase {
     const char* call;
     void (*breakIt)(fake::State&);
-    // From the healthy facts to the degraded ones; the fake tells what the
-    // library offered where a fill depends on it.
+    // From the healthy facts to the degraded ones.
     void (*degrade)(Facts&, const fake::State&);
 };
 
@@ -125,17 +119,17 @@ const FailureCase kCases[] = {
     // Only ntdll tells the product type nothing: without GetVersionExW's, a
     // workstation reads as a server.
     {"GetVersionExW", [](fake::State& s) { s.getVersionExFails = true; },
-     [](Facts& f, const fake::State&) { f.detail = L"Microsoft Windows Server 2016 (10.0.19045)"; }},
+     [](Facts& f, const fake::State&) { f["osDetail"] = L"Microsoft Windows Server 2016 (10.0.19045)"; }},
     {"NtdllMissing", [](fake::State& s) { s.ntdllMissing = true; },
-     [](Facts& f, const fake::State&) { f.detail = L"Microsoft Windows 8 (6.2.9200)"; }},
+     [](Facts& f, const fake::State&) { f["osDetail"] = L"Microsoft Windows 8 (6.2.9200)"; }},
     {"RtlGetNtVersionNumbersMissing", [](fake::State& s) { s.ntEntryMissing = true; },
-     [](Facts& f, const fake::State&) { f.detail = L"Microsoft Windows 8 (6.2.9200)"; }},
+     [](Facts& f, const fake::State&) { f["osDetail"] = L"Microsoft Windows 8 (6.2.9200)"; }},
     {"GetVersionExWAndNtdll",
      [](fake::State& s) {
          s.getVersionExFails = true;
          s.ntdllMissing = true;
      },
-     [](Facts& f, const fake::State&) { f.detail = L" (0.0.0)"; }},
+     [](Facts& f, const fake::State&) { f["osDetail"] = L" (0.0.0)"; }},
     // The architecture matters on 5.2 only: XP x64 without it reads as the
     // server of that version.
     {"GetSystemInfo",
@@ -146,53 +140,53 @@ const FailureCase kCases[] = {
          s.ntBuild = 3790;
          s.architecture = 0xFFFF;
      },
-     [](Facts& f, const fake::State&) { f.detail = L"Microsoft Windows Server 2003 (5.2.3790)"; }},
+     [](Facts& f, const fake::State&) { f["osDetail"] = L"Microsoft Windows Server 2003 (5.2.3790)"; }},
     {"GetSystemMetrics", [](fake::State& s) { s.getSystemMetricsFails = true; },
-     [](Facts& f, const fake::State&) { f.pixel = L"0*0"; }},
+     [](Facts& f, const fake::State&) { f["getScreenPixel"] = L"0*0"; }},
     // It has no failure value; 0 is the worst it can say.
     {"GetSystemDefaultUILanguage", [](fake::State& s) { s.uiLanguage = 0; },
-     [](Facts& f, const fake::State&) { f.language = L"0"; }},
+     [](Facts& f, const fake::State&) { f["osLanguage"] = L"0"; }},
     {"GetTimeZoneInformation", [](fake::State& s) { s.timeZoneFails = true; },
-     [](Facts& f, const fake::State&) { f.timeZone = L"GMT-00:00()"; }},
+     [](Facts& f, const fake::State&) { f["osTimezone"] = L"GMT-00:00()"; }},
     {"StandardNameWithoutNul",
      [](fake::State& s) { setStandardName(s, fake::repeated(L"Eastern Standard Time ", 32)); },
      [](Facts& f, const fake::State&) {
-         f.timeZone = L"GMT-05:00(" + fake::repeated(L"Eastern Standard Time ", 32) + L")";
+         f["osTimezone"] = L"GMT-05:00(" + fake::repeated(L"Eastern Standard Time ", 32) + L")";
      }},
     {"GetLocaleInfoW", [](fake::State& s) { s.countryFailures = INT_MAX; },
-     [](Facts& f, const fake::State&) { f.country = L""; }},
+     [](Facts& f, const fake::State&) { f["osCountry"] = L""; }},
+    // The country buffer holds 260 units, all of them offered.
     {"GetLocaleInfoWWithoutNul", [](fake::State& s) { s.localeFillsBuffer = true; },
-     [](Facts& f, const fake::State& s) {
-         f.country = fake::repeated(L"United States", static_cast<std::size_t>(s.localeOfferUnits));
-     }},
+     [](Facts& f, const fake::State&) { f["osCountry"] = fake::repeated(L"United States", 260); }},
     // Taken for 32-bit Windows: the 64-bit view is not reached.
     {"IsWow64ProcessMissing", [](fake::State& s) { s.isWow64ProcessMissing = true; },
-     [](Facts& f, const fake::State&) { f.software = L"itunes, "; }},
+     [](Facts& f, const fake::State&) { f["getInstallSoft"] = L"itunes, "; }},
     {"RegOpenKeyExWOfUninstallKeys", uninstallOpensFail,
-     [](Facts& f, const fake::State&) { f.software = L""; }},
-    {"RegOpenKeyExWOfEntries", entryOpensFail, [](Facts& f, const fake::State&) { f.software = L""; }},
-    {"RegQueryInfoKeyW", subKeyCountFails, [](Facts& f, const fake::State&) { f.software = L""; }},
-    {"RegEnumKeyExW", enumFails, [](Facts& f, const fake::State&) { f.software = L""; }},
+     [](Facts& f, const fake::State&) { f["getInstallSoft"] = L""; }},
+    {"RegOpenKeyExWOfEntries", entryOpensFail, [](Facts& f, const fake::State&) { f["getInstallSoft"] = L""; }},
+    {"RegQueryInfoKeyW", subKeyCountFails, [](Facts& f, const fake::State&) { f["getInstallSoft"] = L""; }},
+    {"RegEnumKeyExW", enumFails, [](Facts& f, const fake::State&) { f["getInstallSoft"] = L""; }},
     // A name filling the buffer names no entry; it must not be read past.
     {"RegEnumKeyExWWithoutNul", [](fake::State& s) { s.enumFillsName = true; },
-     [](Facts& f, const fake::State&) { f.software = L""; }},
+     [](Facts& f, const fake::State&) { f["getInstallSoft"] = L""; }},
     {"RegQueryValueExW", [](fake::State& s) { s.queryValueFails = true; },
-     [](Facts& f, const fake::State&) { f.software = L""; }},
-    // Every value is read as the whole offer; the filled ParentKeyName still
-    // leaves out "iTunes Helper".
+     [](Facts& f, const fake::State&) { f["getInstallSoft"] = L""; }},
+    // Every value is read as the whole offer, 512 bytes: 256 units of the
+    // 512-unit buffer. The filled ParentKeyName still leaves out "iTunes Helper".
     {"RegQueryValueExWWithoutNul", [](fake::State& s) { s.queryValueFillsBuffer = true; },
-     [](Facts& f, const fake::State& s) {
-         const std::size_t units = s.valueOfferBytes / 2;
-         f.software = lowerAscii(fake::repeated(L"Syncios 7", units)) + L", " +
-                      lowerAscii(fake::repeated(L"iTunes", units)) + L", ";
+     [](Facts& f, const fake::State&) {
+         f["getInstallSoft"] = loweredText(fake::repeated(L"Syncios 7", 256)) + L", " +
+                      loweredText(fake::repeated(L"iTunes", 256)) + L", ";
      }},
     {"GetDC", [](fake::State& s) { s.screenDcFails = true; },
-     [](Facts& f, const fake::State&) { f.inch = L"0.0"; }},
+     [](Facts& f, const fake::State&) { f["getScreenInch"] = L"0.0"; }},
     {"GetDeviceCaps", [](fake::State& s) { s.deviceCapsFails = true; },
-     [](Facts& f, const fake::State&) { f.inch = L"0.0"; }},
+     [](Facts& f, const fake::State&) { f["getScreenInch"] = L"0.0"; }},
     {"AllTogether", everythingFails,
      [](Facts& f, const fake::State&) {
-         f = {L" (0.0.0)", L"0", L"", L"GMT-00:00()", L"", L"0*0", L"0.0"};
+         f = {{"osDetail", L" (0.0.0)"}, {"osLanguage", L"0"},          {"osCountry", L""},
+              {"osTimezone", L"GMT-00:00()"}, {"getInstallSoft", L""}, {"getScreenPixel", L"0*0"},
+              {"getScreenInch", L"0.0"}};
      }},
 };
 
@@ -225,6 +219,22 @@ std::wstring answer(ExportFunction exported, const char* name) {
     return text.substr(1, text.size() - 2);
 }
 
+// The buffers the library hands to Windows are of fixed sizes, whatever
+// the machine: 260 units for the country, 512 units for a sub-key name,
+// 512 bytes for a value (half of its 512-unit buffer). Checked wherever the
+// call was reached.
+void expectFixedOffers(const fake::State& s) {
+    if (s.localeOfferUnits != 0) EXPECT_EQ(s.localeOfferUnits.load(), 260) << "GetLocaleInfoW's units";
+    if (s.nameOfferUnits != 0) {
+        EXPECT_EQ(s.nameOfferUnitsLeast.load(), 512u) << "RegEnumKeyExW's smallest offer, in units";
+        EXPECT_EQ(s.nameOfferUnits.load(), 512u) << "RegEnumKeyExW's largest offer, in units";
+    }
+    if (s.valueOfferBytesMost != 0) {
+        EXPECT_EQ(s.valueOfferBytesLeast.load(), 512u) << "RegQueryValueExW's smallest offer, in bytes";
+        EXPECT_EQ(s.valueOfferBytesMost.load(), 512u) << "RegQueryValueExW's largest offer, in bytes";
+    }
+}
+
 class FailingCall : public ::testing::TestWithParam<FailureCase> {
 protected:
     void SetUp() override {
@@ -239,13 +249,7 @@ protected:
 // here from the broken machine.
 TEST_P(FailingCall, EveryExportAnswersWithinItsBufferAndReleasesWhatItOpened) {
     Facts facts;
-    facts.detail = answer(osDetail, "osDetail");
-    facts.language = answer(osLanguage, "osLanguage");
-    facts.country = answer(osCountry, "osCountry");
-    facts.timeZone = answer(osTimezone, "osTimezone");
-    facts.software = answer(getInstallSoft, "getInstallSoft");
-    facts.pixel = answer(getScreenPixel, "getScreenPixel");
-    facts.inch = answer(getScreenInch, "getScreenInch");
+    for (const auto& [name, exported] : kExportFunctions) facts[name] = answer(exported, name);
 
     Facts expected = kHealthy;
     GetParam().degrade(expected, system);
@@ -253,13 +257,14 @@ TEST_P(FailingCall, EveryExportAnswersWithinItsBufferAndReleasesWhatItOpened) {
 
     EXPECT_EQ(system.regKeysHeld.load(), 0) << "a registry key was left open";
     EXPECT_EQ(system.screenDcsHeld.load(), 0) << "a screen DC was kept";
-    // Entries are opened by the name RegEnumKeyExW wrote, which must not run
-    // on past the units the library offered it.
+    // Entries are opened by the name RegEnumKeyExW wrote into its 512-unit
+    // buffer, which must not run on past it: at most 511 units and a NUL.
     for (const fake::RegOpen& open : system.regOpens) {
         if (!open.fromLocalMachine) {
-            EXPECT_LE(open.path.size(), system.nameOfferUnits.load()) << "entry name read past its buffer";
+            EXPECT_LE(open.path.size(), 511u) << "entry name read past its buffer";
         }
     }
+    expectFixedOffers(system);
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, FailingCall, ::testing::ValuesIn(kCases),

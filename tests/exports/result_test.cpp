@@ -1,5 +1,10 @@
 #include "exports/result.h"
 
+#include "exports/fixed_text.h"
+#include "exports/texts.h"
+#include "platform/heap_array.h"
+#include "case_name.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -9,6 +14,13 @@
 namespace sysfacts {
 namespace {
 
+// quoted over a fixed text, for readable comparisons.
+std::wstring quoted(std::wstring_view value) {
+    FixedText<16> text;
+    EXPECT_TRUE(sysfacts::quoted(text, value));
+    return textOf(text);
+}
+
 TEST(Quoted, WrapsTheValueInQuoteCharacters) {
     EXPECT_EQ(quoted(L"abc"), L"\"abc\"");
     EXPECT_EQ(quoted(L""), L"\"\"");
@@ -16,11 +28,14 @@ TEST(Quoted, WrapsTheValueInQuoteCharacters) {
 }
 
 struct CopyCase {
+    const char* what;
     int capacity;
     bool nullBuffer;
     std::wstring expectedPrefix;  // what the buffer starts with afterwards
     int untouchedFrom;            // first unit that must keep the sentinel
 };
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.what << " (capacity " << c.capacity << ")"; }
 
 class CopyResultCapacity : public ::testing::TestWithParam<CopyCase> {};
 
@@ -39,14 +54,15 @@ TEST_P(CopyResultCapacity, WritesOnlyWithinTheCapacityAndReturnsTheLength) {
 
 INSTANTIATE_TEST_SUITE_P(
     Capacities, CopyResultCapacity,
-    ::testing::Values(CopyCase{16, false, std::wstring(L"\"abcd\"\0", 7), 7},
-                      CopyCase{7, false, std::wstring(L"\"abcd\"\0", 7), 7},  // length + 1
-                      CopyCase{6, false, std::wstring(L"\0", 1), 1},          // length
-                      CopyCase{1, false, std::wstring(L"\0", 1), 1},
-                      CopyCase{0, false, L"", 0},
-                      CopyCase{-1, false, L"", 0},
-                      CopyCase{INT_MIN, false, L"", 0},
-                      CopyCase{16, true, L"", 0}));
+    ::testing::Values(CopyCase{"ample", 16, false, std::wstring(L"\"abcd\"\0", 7), 7},
+                      CopyCase{"lengthPlusOne", 7, false, std::wstring(L"\"abcd\"\0", 7), 7},
+                      CopyCase{"length", 6, false, std::wstring(L"\0", 1), 1},
+                      CopyCase{"one", 1, false, std::wstring(L"\0", 1), 1},
+                      CopyCase{"zero", 0, false, L"", 0},
+                      CopyCase{"minusOne", -1, false, L"", 0},
+                      CopyCase{"intMin", INT_MIN, false, L"", 0},
+                      CopyCase{"nullBuffer", 16, true, L"", 0}),
+    NameFromWhat());
 
 TEST(CopyResult, EmptyQuotedTextHasLengthTwo) {
     wchar_t buffer[3] = {1, 1, 1};

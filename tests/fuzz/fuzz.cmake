@@ -4,7 +4,7 @@
 enable_testing()
 foreach(target copy_result uninstall_report)
     add_executable(fuzz_${target} tests/fuzz/${target}_fuzz.cpp)
-    target_link_libraries(fuzz_${target} PRIVATE sysfacts_logic)
+    target_link_libraries(fuzz_${target} PRIVATE sysfacts_fake_platform)
     target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
     add_test(NAME fuzz_${target}_corpus
              COMMAND fuzz_${target} -runs=0 ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/corpus/${target})

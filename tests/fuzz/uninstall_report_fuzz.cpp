@@ -6,11 +6,15 @@
 // the lowered display name of an entry without a ParentKeyName and without
 // "Microsoft", carrying a watched word, and each followed by ", "; the same
 // registry gives the same report again, and every key opened is closed.
+// When the process heap refuses to grow, the build says so, and gives back
+// every block it took.
 //
 // Input, read byte by byte (missing bytes read as 0):
 //   switches: bit 0 WOW64, 1 IsWow64Process missing, 2 RegQueryValueExW
 //             fails, 3 RegEnumKeyExW fills the name unterminated,
-//             4 RegQueryValueExW fills the offer unterminated
+//             4 RegQueryValueExW fills the offer unterminated,
+//             5 the process heap fails from the growth given by the next
+//               byte on (that byte is read only when the bit is set)
 //   then three keys (the uninstall key of the 32-bit view, its Wow6432Node
 //   twin, the uninstall key of the 64-bit view), each:
 //     flags: bit 0 present, 1 open fails, 2 RegQueryInfoKeyW fails,
@@ -21,9 +25,11 @@
 //       name, [parent], [display name]
 //   a text: a 16-bit length (mod 1100), a pattern size (low 5 bits, plus 1),
 //   that many UTF-16 units (two bytes each), the pattern repeated to length.
+#include "exports/texts.h"
 #include "platform/fake_platform.h"
 #include "software/watched_report.h"
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -89,6 +95,7 @@ void decodeMachine(const std::uint8_t* data, std::size_t size) {
     s.queryValueFails = (switches & 4) != 0;
     s.enumFillsName = (switches & 8) != 0;
     s.queryValueFillsBuffer = (switches & 16) != 0;
+    if ((switches & 32) != 0) s.heapFailsFrom = byte(in);
     for (const auto& [view, path] : {std::pair{&s.view32, &kUninstall}, std::pair{&s.view32, &kWow6432Node},
                                      std::pair{&s.view64, &kUninstall}}) {
         if ((in.at < in.size ? in.data[in.at] : 0) & 1) {
@@ -104,7 +111,7 @@ void decodeMachine(const std::uint8_t* data, std::size_t size) {
 // when the read fails (denied, or too long for the offer, as the fake does).
 std::optional<std::wstring> handedOver(const std::optional<std::wstring>& value, const fake::State& s) {
     if (!value || s.queryValueFails) return std::nullopt;
-    const std::size_t offerUnits = s.valueOfferBytes / 2;
+    const std::size_t offerUnits = 256;  // every value is offered 512 bytes
     std::wstring read = *value;
     if (s.queryValueFillsBuffer) {
         read = fake::repeated(*value, offerUnits);
@@ -114,10 +121,10 @@ std::optional<std::wstring> handedOver(const std::optional<std::wstring>& value,
     return read.substr(0, read.find(L'\0'));
 }
 
-bool watched(const std::wstring& lowered) {
-    if (lowered.find(lowerAscii(makerWord)) != std::wstring::npos) return true;
-    for (const std::wstring& product : watchedProducts)
-        if (lowered.find(product) != std::wstring::npos) return true;
+bool watched(const std::wstring& low) {
+    if (low.find(loweredText(makerWord)) != std::wstring::npos) return true;
+    for (const LoweredName& product : watchedProducts)
+        if (low.find(textOf(product)) != std::wstring::npos) return true;
     return false;
 }
 
@@ -131,8 +138,8 @@ std::vector<std::wstring> admissibleItems(const fake::State& s) {
         if (readParent && !readParent->empty()) return;
         const std::optional<std::wstring> name = handedOver(display, s);
         if (!name || name->empty() || name->find(L"Microsoft") != std::wstring::npos) return;
-        const std::wstring lowered = lowerAscii(*name);
-        if (watched(lowered)) items.push_back(lowered + L", ");
+        const std::wstring low = loweredText(*name);
+        if (watched(low)) items.push_back(low + L", ");
     };
     for (const auto* view : {&s.view32, &s.view64}) {
         for (const auto& [path, key] : *view) {
@@ -155,18 +162,33 @@ bool madeOf(const std::wstring& report, const std::vector<std::wstring>& items) 
     return reachable[report.size()];
 }
 
+// The report, or none when the heap refused to grow; either way, every
+// block is given back afterwards.
+std::optional<std::wstring> report() {
+    std::optional<std::wstring> result;
+    {
+        platform::HeapText text;
+        if (buildWatchedReport(text)) result = textOf(text);
+        else require(fake::state().heapFailsFrom != INT_MAX);
+    }
+    require(fake::state().heapBlocksHeld.load() == 0);
+    return result;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     decodeMachine(data, size);
-    const std::wstring report = buildWatchedReport();
+    const std::optional<std::wstring> report = ::report();
     const fake::State& s = fake::state();
     require(s.regKeysHeld.load() == 0);
-    for (wchar_t unit : report) require(unit < L'A' || unit > L'Z');
-    require(madeOf(report, admissibleItems(s)));
+    if (report) {
+        for (wchar_t unit : *report) require(unit < L'A' || unit > L'Z');
+        require(madeOf(*report, admissibleItems(s)));
+    }
 
     decodeMachine(data, size);
-    require(buildWatchedReport() == report);
+    require(::report() == report);
     require(fake::state().regKeysHeld.load() == 0);
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "osinfo/osinfo.h"
 
 #include "exports/export_calls.h"
+#include "exports/texts.h"
 #include "platform/fake_platform.h"
 #include "sysfacts.h"
 
@@ -13,6 +14,16 @@ namespace sysfacts {
 namespace {
 
 constexpr std::uint8_t kWorkstation = 1, kDomainController = 2, kServer = 3;
+
+// readOsIdentity over std::wstring, for readable comparisons.
+void readOsIdentity(std::wstring& name, std::wstring& version) {
+    ProductName fixedName;
+    EXPECT_TRUE(fixedName.assign(name));
+    VersionText fixedVersion;
+    sysfacts::readOsIdentity(fixedName, fixedVersion);
+    name = textOf(fixedName);
+    version = textOf(fixedVersion);
+}
 constexpr std::uint16_t kX86 = 0, kAmd64 = 9;
 
 class OsIdentity : public ::testing::Test {
@@ -84,7 +95,13 @@ INSTANTIATE_TEST_SUITE_P(
         ProductCase{10, 0, kDomainController, kAmd64, 0, L"Microsoft Windows Server 2016"},
         ProductCase{11, 0, kWorkstation, kX86, 0, L"Microsoft Windows 10"},
         ProductCase{4, 0, kWorkstation, kX86, 0, L"Microsoft Windows 10"},
-        ProductCase{10, 1, kWorkstation, kX86, 0, nullptr}));
+        ProductCase{10, 1, kWorkstation, kX86, 0, nullptr}),
+    [](const auto& info) {
+        const ProductCase& c = info.param;
+        return "v" + std::to_string(c.major) + "_" + std::to_string(c.minor) + "_type" +
+               std::to_string(c.productType) + "_arch" + std::to_string(c.architecture) + "_R2_" +
+               std::to_string(c.serverR2);
+    });
 
 TEST_F(OsIdentity, NtdllCorrectsTheNumbersButNotTheProductType) {
     system.version = {6, 2, 9200, kServer};
@@ -134,6 +151,16 @@ TEST_F(OsIdentity, WritesVersionNumbersAsSignedDecimals) {
     std::wstring name, version;
     readOsIdentity(name, version);
     EXPECT_EQ(version, L"-1.2.65535");
+}
+
+// The version is formatted into a buffer of 50 units; the widest text,
+// three of the most negative numbers, takes 35 of them and a NUL.
+TEST_F(OsIdentity, TheWidestVersionTextFitsWhole) {
+    system.version = {0x80000000u, 0x80000000u, 0x80000000u, kWorkstation};
+    system.ntdllMissing = true;  // the build number stays whole
+    std::wstring name, version;
+    readOsIdentity(name, version);
+    EXPECT_EQ(version, L"-2147483648.-2147483648.-2147483648");
 }
 
 // The export tests below rely on running in a fresh process each (ctest

@@ -1,9 +1,12 @@
 #include "platform/fake_platform.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <chrono>
 #include <cwchar>
 #include <new>
 #include <mutex>
+#include <thread>
 
 namespace sysfacts::fake {
 namespace {
@@ -56,6 +59,17 @@ const RegEntry* findEntry(const UninstallKey& key, const wchar_t* name) {
     return found == entries.end() ? nullptr : &*found;
 }
 
+// The latch of State::latchThreads, at the start of every platform call
+// that gathers a fact.
+void holdFirstCaller() {
+    State& s = current();
+    if (s.latchThreads <= 1 || s.latchUsed.exchange(true)) return;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (s.lockWaiters.load() < s.latchThreads - 1 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    s.latchSawAllWaiting = s.lockWaiters.load() >= s.latchThreads - 1;
+}
+
 }  // namespace
 
 State& state() { return current(); }
@@ -81,16 +95,36 @@ namespace sysfacts::platform {
 
 using fake::state;
 
-void acquireLock(Lock& lock) noexcept { lock.mutex.lock(); }
+void acquireLock(Lock& lock) noexcept {
+    if (lock.mutex.try_lock()) return;
+    ++state().lockWaiters;
+    lock.mutex.lock();
+    --state().lockWaiters;
+}
 void releaseLock(Lock& lock) noexcept { lock.mutex.unlock(); }
 
+void* heapRealloc(void* block, std::size_t bytes) noexcept {
+    if (state().heapAllocations++ >= state().heapFailsFrom) return nullptr;
+    void* grown = std::realloc(block, bytes == 0 ? 1 : bytes);
+    if (grown != nullptr && block == nullptr) ++state().heapBlocksHeld;
+    return grown;
+}
+
+void heapFree(void* block) noexcept {
+    if (block == nullptr) return;
+    std::free(block);
+    --state().heapBlocksHeld;
+}
+
 VersionInfo getVersionEx() noexcept {
+    fake::holdFirstCaller();
     ++state().getVersionExCalls;
     return state().getVersionExFails ? VersionInfo{} : state().version;
 }
 
 bool rtlGetNtVersionNumbers(std::uint32_t& major, std::uint32_t& minor,
                             std::uint32_t& build) noexcept {
+    fake::holdFirstCaller();
     if (state().ntdllMissing) return false;
     ++state().ntdllLoads;
     if (state().ntEntryMissing) return false;
@@ -113,17 +147,20 @@ int getSystemMetrics(int index) noexcept {
 }
 
 std::uint16_t getSystemDefaultUILanguage() noexcept {
+    fake::holdFirstCaller();
     ++state().uiLanguageCalls;
     return state().uiLanguage;
 }
 
 TimeZoneInfo getTimeZoneInformation() noexcept {
+    fake::holdFirstCaller();
     ++state().timeZoneCalls;
     return state().timeZoneFails ? TimeZoneInfo{} : state().timeZone;
 }
 
 int getLocaleInfo(std::uint32_t locale, std::uint32_t type, wchar_t* buffer,
                   int capacity) noexcept {
+    fake::holdFirstCaller();
     ++state().localeCalls;
     if (locale != kLocaleUserDefault || type != kLocaleSEnglishCountry) return 0;
     if (state().countryFailures > 0) {
@@ -144,12 +181,16 @@ int getLocaleInfo(std::uint32_t locale, std::uint32_t type, wchar_t* buffer,
     return static_cast<int>(country.size()) + 1;
 }
 
-bool isWow64Process() noexcept { return !state().isWow64ProcessMissing && state().wow64; }
+bool isWow64Process() noexcept {
+    fake::holdFirstCaller();
+    return !state().isWow64ProcessMissing && state().wow64;
+}
 
-RegKey localMachineKey() noexcept { return &fake::localMachineToken; }
+RegKey localMachineKey() noexcept { return reinterpret_cast<RegKey>(&fake::localMachineToken); }
 
 long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
                   RegKey* result) noexcept {
+    fake::holdFirstCaller();
     std::lock_guard<std::mutex> lock(fake::registryMutex);
     *result = nullptr;
     const bool fromLocalMachine = parent == localMachineKey();
@@ -162,7 +203,7 @@ long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
         if (found->second.openFails) return fake::kErrorAccessDenied;
         opened.key = &found->second;
     } else {
-        const auto* open = static_cast<fake::OpenKey*>(parent);
+        const auto* open = reinterpret_cast<fake::OpenKey*>(parent);
         if (*subKey == L'\0') {
             opened = *open;  // Windows opens the key itself again
         } else {
@@ -176,7 +217,7 @@ long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
     // The plain operator new, which a test may replace together with delete;
     // the nothrow form would pair a runtime's allocation with its delete.
     try {
-        *result = new fake::OpenKey(opened);
+        *result = reinterpret_cast<RegKey>(new fake::OpenKey(opened));
     } catch (const std::bad_alloc&) {
         return 14;  // ERROR_OUTOFMEMORY
     }
@@ -185,7 +226,7 @@ long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
 }
 
 long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
-    const auto* open = static_cast<fake::OpenKey*>(key);
+    const auto* open = reinterpret_cast<fake::OpenKey*>(key);
     *subKeys = 0;
     if (open->entry != nullptr) return fake::kErrorSuccess;
     if (open->key->infoFails) return fake::kErrorAccessDenied;
@@ -195,13 +236,14 @@ long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
 
 long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
                   std::uint32_t* nameLength) noexcept {
-    const auto* open = static_cast<fake::OpenKey*>(key);
+    const auto* open = reinterpret_cast<fake::OpenKey*>(key);
     const auto& entries = open->key->entries;
     if (open->entry != nullptr || index >= entries.size()) return fake::kErrorNoMoreItems;
     if (open->key->enumFailsAt.count(index) != 0) return fake::kErrorNoMoreItems;
     const std::wstring& entryName = entries[index].name;
     fake::enumHint = {open->key, index};
     if (*nameLength > state().nameOfferUnits) state().nameOfferUnits = *nameLength;
+    if (*nameLength < state().nameOfferUnitsLeast) state().nameOfferUnitsLeast = *nameLength;
     if (state().enumFillsName) {
         const std::wstring fill = fake::repeated(entryName, *nameLength);
         std::copy(fill.begin(), fill.end(), name);
@@ -216,11 +258,13 @@ long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
 
 long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
                      std::uint32_t* dataBytes) noexcept {
-    const auto* open = static_cast<fake::OpenKey*>(key);
+    const auto* open = reinterpret_cast<fake::OpenKey*>(key);
     const std::wstring* value = fake::valueOf(*open, valueName);
     if (value == nullptr) return fake::kErrorFileNotFound;
     if (state().queryValueFails) return fake::kErrorAccessDenied;
     state().valueOfferBytes = *dataBytes;
+    if (*dataBytes < state().valueOfferBytesLeast) state().valueOfferBytesLeast = *dataBytes;
+    if (*dataBytes > state().valueOfferBytesMost) state().valueOfferBytesMost = *dataBytes;
     if (state().queryValueFillsBuffer) {
         const std::wstring fill = fake::repeated(*value, *dataBytes / 2);
         std::copy(fill.begin(), fill.end(), data);
@@ -243,7 +287,7 @@ long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
 }
 
 long regCloseKey(RegKey key) noexcept {
-    delete static_cast<fake::OpenKey*>(key);
+    delete reinterpret_cast<fake::OpenKey*>(key);
     --state().regKeysHeld;
     return fake::kErrorSuccess;
 }
@@ -251,7 +295,7 @@ long regCloseKey(RegKey key) noexcept {
 DeviceContext getScreenDC() noexcept {
     if (state().screenDcFails) return nullptr;
     ++state().screenDcsHeld;
-    return &state();
+    return reinterpret_cast<DeviceContext>(&state());
 }
 
 int getDeviceCaps(DeviceContext dc, int index) noexcept {

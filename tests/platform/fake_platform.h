@@ -6,6 +6,7 @@
 #include "platform/platform.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -88,7 +89,22 @@ struct State {
     bool screenDcFails = false;
     bool deviceCapsFails = false;  // GetDeviceCaps answers 0
 
+    // process heap: HeapAlloc/HeapReAlloc fail from the allocation with
+    // this index on, counted from 0 since the last reset; never by default.
+    int heapFailsFrom = INT_MAX;
+    // First-call races: with latchThreads set to the number of racing
+    // threads, the first call into this fake holds its caller until every
+    // other thread waits on a lock of the library, so they all meet the
+    // guard while the first one is still gathering (or, for a guard that
+    // lets them through, 5 seconds have passed).
+    int latchThreads = 0;
+    std::atomic<bool> latchUsed{false};
+    std::atomic<bool> latchSawAllWaiting{false};  // the held caller saw them all wait
+    std::atomic<int> lockWaiters{0};              // threads blocked in acquireLock now
+
     // what the library did
+    std::atomic<int> heapAllocations{0};  // growths asked for, failed ones too
+    std::atomic<int> heapBlocksHeld{0};
     std::atomic<int> getVersionExCalls{0};
     std::atomic<int> ntdllLoads{0};
     std::atomic<int> uiLanguageCalls{0};
@@ -99,10 +115,14 @@ struct State {
     std::vector<RegOpen> regOpens;
     std::atomic<int> regKeysHeld{0};
     // The buffer sizes the library offered: GetLocaleInfoW's in units, the
-    // largest RegEnumKeyExW name in units, the last RegQueryValueExW in bytes.
+    // largest RegEnumKeyExW name in units, the last RegQueryValueExW in bytes;
+    // and the smallest and largest name and value offers of all.
     std::atomic<int> localeOfferUnits{0};
     std::atomic<std::uint32_t> nameOfferUnits{0};
     std::atomic<std::uint32_t> valueOfferBytes{0};
+    std::atomic<std::uint32_t> nameOfferUnitsLeast{UINT32_MAX};
+    std::atomic<std::uint32_t> valueOfferBytesLeast{UINT32_MAX};
+    std::atomic<std::uint32_t> valueOfferBytesMost{0};
 };
 
 State& state();

@@ -1,6 +1,7 @@
 #include "region/region.h"
 
 #include "exports/export_calls.h"
+#include "exports/texts.h"
 #include "platform/fake_platform.h"
 #include "sysfacts.h"
 
@@ -31,7 +32,7 @@ void PrintTo(const ZoneCase& c, std::ostream* os) { *os << "bias " << c.bias; }
 class TimeZoneText : public ::testing::TestWithParam<ZoneCase> {};
 
 TEST_P(TimeZoneText, ShowsTheStandardOffsetAndName) {
-    EXPECT_EQ(timeZoneText(zone(GetParam().bias, GetParam().standardName)), GetParam().text);
+    EXPECT_EQ(textOf(timeZoneText(zone(GetParam().bias, GetParam().standardName))), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -46,13 +47,26 @@ INSTANTIATE_TEST_SUITE_P(
         ZoneCase{720, L"Dateline Standard Time", L"GMT-12:00(Dateline Standard Time)"},
         ZoneCase{570, L"Marquesas Standard Time", L"GMT-09:30(Marquesas Standard Time)"},
         ZoneCase{-60, L"", L"GMT+01:00()"},
-        ZoneCase{-120, L"Mitteleurop\u00e4ische Sommerzeit", L"GMT+02:00(Mitteleurop\u00e4ische Sommerzeit)"}));
+        ZoneCase{-120, L"Mitteleurop\u00e4ische Sommerzeit", L"GMT+02:00(Mitteleurop\u00e4ische Sommerzeit)"}),
+    [](const auto& info) {
+        const int bias = info.param.bias;
+        return bias < 0 ? "biasMinus" + std::to_string(-bias) : "bias" + std::to_string(bias);
+    });
 
 TEST(TimeZoneTextBounds, ANameFillingAll32UnitsEndsThere) {
     platform::TimeZoneInfo info;
     info.bias = -60;
     std::fill(std::begin(info.standardName), std::end(info.standardName), L'N');
-    EXPECT_EQ(timeZoneText(info), L"GMT+01:00(" + std::wstring(32, L'N') + L")");
+    EXPECT_EQ(textOf(timeZoneText(info)), L"GMT+01:00(" + std::wstring(32, L'N') + L")");
+}
+
+// The offset is formatted into a buffer of 10 units: the widest hh:mm it
+// holds has 9 of them and a NUL.
+TEST(TimeZoneTextBounds, TheWidestOffsetThatFitsTheBufferIsWhole) {
+    platform::TimeZoneInfo info;
+    info.bias = -(999999 * 60 + 59);
+    std::wcsncpy(info.standardName, L"Far", 32);
+    EXPECT_EQ(textOf(timeZoneText(info)), L"GMT+999999:59(Far)");
 }
 
 class Region : public ::testing::Test {
@@ -86,15 +100,15 @@ TEST_F(Region, ACountryThatFailedIsAskedForAgain) {
     // The second export sees the record gathered later, and the zone text
     // was replaced, not appended to.
     EXPECT_EQ(callExport(osCountry), L"\"Nepal\"");
-    EXPECT_EQ(takeRegionSnapshot().timeZone, L"GMT+05:45(Nepal Standard Time)");
+    EXPECT_EQ(textOf(takeRegionSnapshot().timeZone), L"GMT+05:45(Nepal Standard Time)");
     EXPECT_EQ(system.timeZoneCalls.load(), 2);
 }
 
 TEST_F(Region, ACountryThatKeepsFailingGivesEmptyQuotes) {
     system.countryFailures = 1000;
     EXPECT_EQ(callExport(osCountry), L"\"\"");
-    EXPECT_EQ(takeRegionSnapshot().country, L"");
-    EXPECT_EQ(takeRegionSnapshot().timeZone, L"GMT+05:30(India Standard Time)");
+    EXPECT_EQ(textOf(takeRegionSnapshot().country), L"");
+    EXPECT_EQ(textOf(takeRegionSnapshot().timeZone), L"GMT+05:30(India Standard Time)");
 }
 
 TEST_F(Region, AFailingTimeZoneCallStartsFromZeros) {

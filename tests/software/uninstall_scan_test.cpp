@@ -1,5 +1,6 @@
 #include "software/uninstall_scan.h"
 
+#include "case_name.h"
 #include "software/registry_fixture.h"
 
 #include <vector>
@@ -46,11 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"display name of 255 characters", std::nullopt, std::wstring(255, L'n'), true},
         FilterCase{"display name of 256 characters is unreadable", std::nullopt,
                    std::wstring(256, L'n'), false}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    NameFromWhat());
 
 TEST_F(Registry, OrdersByCodeUnitsAndHoldsEachNameOnce) {
     system.wow64 = true;

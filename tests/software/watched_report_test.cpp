@@ -1,5 +1,8 @@
 #include "software/watched_report.h"
 
+#include "exports/texts.h"
+#include "case_name.h"
+#include "exports/export_calls.h"
 #include "software/registry_fixture.h"
 #include "sysfacts.h"
 
@@ -9,13 +12,27 @@ namespace sysfacts {
 namespace {
 
 TEST(LowerAscii, ChangesOnlyCapitalsAToZ) {
-    EXPECT_EQ(lowerAscii(L"AZaz@[`{09"), L"azaz@[`{09");
-    EXPECT_EQ(lowerAscii(L"\u00c4\u00d6\u0130\u0391"), L"\u00c4\u00d6\u0130\u0391");
-    EXPECT_EQ(lowerAscii(L""), L"");
+    EXPECT_EQ(loweredText(L"AZaz@[`{09"), L"azaz@[`{09");
+    EXPECT_EQ(loweredText(L"\u00c4\u00d6\u0130\u0391"), L"\u00c4\u00d6\u0130\u0391");
+    EXPECT_EQ(loweredText(L""), L"");
+    EXPECT_EQ(textOf(lowered(L"AZaz@[`{09")), L"azaz@[`{09") << "the compile-time form";
+}
+
+std::vector<std::wstring> watchedTexts() {
+    std::vector<std::wstring> texts;
+    for (const LoweredName& product : watchedProducts) texts.push_back(textOf(product));
+    return texts;
+}
+
+// The report, with the build checked to have had the memory it needed.
+std::wstring buildWatchedReport() {
+    platform::HeapText report;
+    EXPECT_TRUE(sysfacts::buildWatchedReport(report));
+    return textOf(report);
 }
 
 TEST(WatchedProducts, AreTheSevenNamesLowered) {
-    EXPECT_EQ(watchedProducts,
+    EXPECT_EQ(watchedTexts(),
               (std::vector<std::wstring>{L"anytrans", L"wondershare dr.fone", L"iotransfer",
                                          L"wondershare mobiletra", L"itools", L"itunes",
                                          L"syncios"}));
@@ -61,11 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                    L"iotransfer 4, syncios, itools 4, "},
         ReportCase{"only ASCII letters are lowered", {L"\u0130Tunes", L"Synci\u00d3s"}, L""},
         ReportCase{"Microsoft never reaches the report", {L"Microsoft iTunes Plugin"}, L""}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+    NameFromWhat());
 
 TEST_F(Registry, GetInstallSoftQuotesTheReportAndKeepsIt) {
     add(own(), L"iTunes");
@@ -75,6 +88,18 @@ TEST_F(Registry, GetInstallSoftQuotesTheReportAndKeepsIt) {
     add(own(), L"Syncios");
     EXPECT_EQ(getInstallSoft(buffer, 64), 10);
     EXPECT_STREQ(buffer, L"\"itunes, \"");
+}
+
+TEST_F(Registry, RacingFirstCallsScanTheRegistryOnce) {
+    add(own(), L"iTunes");
+    add(own(), L"7-Zip");
+    constexpr int kThreads = 32;
+    const std::vector<std::wstring> texts = raceFirstCalls({getInstallSoft}, kThreads);
+    // One scan opens the uninstall key of each of the two passes.
+    int uninstallOpens = 0;
+    for (const fake::RegOpen& open : system.regOpens) uninstallOpens += open.fromLocalMachine ? 1 : 0;
+    EXPECT_EQ(uninstallOpens, 2);
+    for (int i = 0; i < kThreads; ++i) EXPECT_EQ(texts[i], L"\"itunes, \"") << "thread " << i;
 }
 
 TEST_F(Registry, GetInstallSoftWithNothingWatchedIsTwoQuotes) {

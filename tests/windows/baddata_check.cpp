@@ -39,7 +39,12 @@ int wmain(int argc, wchar_t** argv) {
     const bool locked = addLockedEntry();
     std::printf("a key with an empty DACL %s be opened here\n", locked ? "cannot" : "can still");
     // "Tovrel Locked" sorts just before "Tovrel Long" ("c" is below "n").
-    if (!locked) expected.replace(expected.find(L"tovrel long key, "), 0, L"tovrel locked away, ");
+    if (!locked) {
+        const std::size_t at = expected.find(L"tovrel long key, ");
+        if (!ok(at != std::wstring::npos, "the expected text has no \"tovrel long key, \""))
+            return harness::finish();
+        expected.insert(at, L"tovrel locked away, ");
+    }
 
     // 10,000 entries; one in a thousand carries the maker's word.
     wchar_t name[64];
@@ -48,17 +53,16 @@ int wmain(int argc, wchar_t** argv) {
         swprintf(name, 64, watched ? L"zz Tovrel Bulk %05d" : L"zz Bulk %05d", i);
         wchar_t key[64];
         swprintf(key, 64, L"sysfacts-bulk-%05d", i);
-        if (!harness::addUninstallEntry(key, name)) {
-            harness::check(false, "the test could add its entries");
+        if (!ok(harness::addUninstallEntry(key, name), "the test could not add entry %d of 10,000", i))
             return harness::finish();
-        }
         if (watched) expected += std::wstring(L"zz tovrel bulk ") + (name + 15) + L", ";
     }
 
     HMODULE dll = harness::loadSysfacts();
     harness::Export call = harness::resolveExport(dll, "getInstallSoft");
-    harness::checkEqual(harness::callText(call), L"\"" + expected + L"\"",
-                        "getInstallSoft over bad and many entries");
+    if (call != nullptr)
+        harness::checkEqual(harness::callText(call), L"\"" + expected + L"\"",
+                            "getInstallSoft over bad and many entries");
     FreeLibrary(dll);
     return harness::finish();
 }

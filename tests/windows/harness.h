@@ -1,13 +1,26 @@
 // Shared by the Windows test programs: loading sysfacts.dll the way a host
-// does, calling its exports, and counting checks.
+// does, calling its exports, and checks that say what failed.
+//
+// A check is ok(condition, format, ...): when the condition is false it
+// prints "FAIL: file.cpp:42: <context>: <message>" and counts a failure.
+// The context is a stack the program pushes what it is working on onto
+// (pushContext("export %s", name), ContextScope), e.g.
+//     FAIL: hostile_check.cpp:61: export osCountry, capacity 3: got 15, expected 16
+// The helpers below report the line of their caller and push the export
+// and capacity they are checking. Checks run on the program's main thread.
 #pragma once
 
 #include <windows.h>
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
+
+#include "export_list.h"
 
 namespace harness {
 
@@ -18,10 +31,10 @@ struct ExportName {
     WORD ordinal;
 };
 
-constexpr ExportName kExports[] = {
-    {"getInstallSoft", 1}, {"getScreenInch", 2}, {"getScreenPixel", 3}, {"osCountry", 4},
-    {"osDetail", 5},       {"osLanguage", 6},    {"osTimezone", 7},
-};
+#define HARNESS_EXPORT_NAME(name, ordinal) {#name, ordinal},
+constexpr ExportName kExports[] = {SYSFACTS_EXPORT_LIST(HARNESS_EXPORT_NAME)};
+#undef HARNESS_EXPORT_NAME
+constexpr int kExportCount = static_cast<int>(sizeof kExports / sizeof kExports[0]);
 
 inline int& failures() {
     static int count = 0;
@@ -40,24 +53,104 @@ inline std::string utf8(const std::wstring& text) {
     return out;
 }
 
-inline void check(bool ok, const char* what) {
-    if (ok) {
-        ++passes();
-    } else {
-        ++failures();
-        std::printf("FAIL: %s\n", what);
+// A text for a message: UTF-8 in quotes, units below 0x20 as \xNN, at most
+// 300 units of it.
+inline std::string shown(const std::wstring& text) {
+    constexpr std::size_t kMost = 300;
+    std::wstring printable;
+    for (std::size_t i = 0; i < text.size() && i < kMost; ++i) {
+        if (text[i] < 0x20) {
+            wchar_t escape[8];
+            std::swprintf(escape, 8, L"\\x%02X", static_cast<unsigned>(text[i]));
+            printable += escape;
+        } else {
+            printable += text[i];
+        }
     }
+    std::string out = "\"" + utf8(printable) + "\"";
+    if (text.size() > kMost) out += "... (" + std::to_string(text.size()) + " units)";
+    return out;
 }
 
-inline void checkEqual(const std::wstring& actual, const std::wstring& expected, const char* what) {
-    check(actual == expected, what);
-    if (actual != expected)
-        std::printf("  actual:   %s\n  expected: %s\n", utf8(actual).c_str(), utf8(expected).c_str());
+inline std::string formatted(const char* format, va_list args) {
+    char text[1024];
+    std::vsnprintf(text, sizeof text, format, args);
+    return text;
 }
 
-inline void checkEqual(long long actual, long long expected, const char* what) {
-    check(actual == expected, what);
-    if (actual != expected) std::printf("  actual: %lld, expected: %lld\n", actual, expected);
+inline std::vector<std::string>& contexts() {
+    static std::vector<std::string> stack;
+    return stack;
+}
+
+__attribute__((format(gnu_printf, 1, 2))) inline void pushContext(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    contexts().push_back(formatted(format, args));
+    va_end(args);
+}
+
+inline void popContext() {
+    if (!contexts().empty()) contexts().pop_back();
+}
+
+// Pushes a context for the rest of the enclosing block.
+struct ContextScope {
+    __attribute__((format(gnu_printf, 2, 3))) explicit ContextScope(const char* format, ...) {
+        va_list args;
+        va_start(args, format);
+        contexts().push_back(formatted(format, args));
+        va_end(args);
+    }
+    ~ContextScope() { popContext(); }
+    ContextScope(const ContextScope&) = delete;
+    ContextScope& operator=(const ContextScope&) = delete;
+};
+
+inline const char* baseName(const char* path) {
+    const char* base = path;
+    for (const char* p = path; *p != '\0'; ++p)
+        if (*p == '/' || *p == '\\') base = p + 1;
+    return base;
+}
+
+// The check behind ok(): file and line are those of the check's caller.
+__attribute__((format(gnu_printf, 4, 5))) inline bool okAt(const char* file, int line, bool condition,
+                                                          const char* format, ...) {
+    if (condition) {
+        ++passes();
+        return true;
+    }
+    ++failures();
+    std::string where;
+    for (const std::string& context : contexts()) where += (where.empty() ? "" : ", ") + context;
+    va_list args;
+    va_start(args, format);
+    const std::string message = formatted(format, args);
+    va_end(args);
+    std::printf("FAIL: %s:%d: %s%s%s\n", baseName(file), line, where.c_str(), where.empty() ? "" : ": ",
+                message.c_str());
+    std::fflush(stdout);
+    return false;
+}
+
+#define ok(condition, ...) ::harness::okAt(__FILE__, __LINE__, static_cast<bool>(condition), __VA_ARGS__)
+
+// The older forms; they report the caller's file and line too.
+inline void check(bool condition, const char* what, const char* file = __builtin_FILE(),
+                  int line = __builtin_LINE()) {
+    okAt(file, line, condition, "%s", what);
+}
+
+inline void checkEqual(const std::wstring& actual, const std::wstring& expected, const char* what,
+                       const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    okAt(file, line, actual == expected, "%s: got %s, expected %s", what, shown(actual).c_str(),
+         shown(expected).c_str());
+}
+
+inline void checkEqual(long long actual, long long expected, const char* what,
+                       const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    okAt(file, line, actual == expected, "%s: got %lld, expected %lld", what, actual, expected);
 }
 
 // Prints the closing line and gives the program's exit code.
@@ -101,8 +194,36 @@ inline HMODULE loadSysfacts() {
     return dll;
 }
 
+// Which export each function resolved here is, so the helpers that take
+// only the function can still name it.
+struct KnownExport {
+    Export call;
+    const char* name;
+};
+inline std::vector<KnownExport>& knownExports() {
+    static std::vector<KnownExport> known;
+    return known;
+}
+inline void remember(Export call, const char* name) {
+    if (call == nullptr) return;
+    for (KnownExport& known : knownExports()) {
+        if (known.call == call) {
+            known.name = name;  // a later load may place another export here
+            return;
+        }
+    }
+    knownExports().push_back({call, name});
+}
+inline const char* exportName(Export call) {
+    for (const KnownExport& known : knownExports())
+        if (known.call == call) return known.name;
+    return "(unknown export)";
+}
+
 inline Export exportByName(HMODULE dll, const char* name) {
-    return reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+    const Export call = reinterpret_cast<Export>(reinterpret_cast<void*>(GetProcAddress(dll, name)));
+    remember(call, name);
+    return call;
 }
 
 inline Export exportByOrdinal(HMODULE dll, WORD ordinal) {
@@ -110,15 +231,23 @@ inline Export exportByOrdinal(HMODULE dll, WORD ordinal) {
         reinterpret_cast<void*>(GetProcAddress(dll, MAKEINTRESOURCEA(ordinal))));
 }
 
-// The export by name, checked to be the same function as its ordinal; null
-// when it is missing.
-inline Export resolveExport(HMODULE dll, const char* name) {
+// The export by name, checked to be there and to be the same function as
+// its ordinal; null when it is missing.
+inline Export resolveExport(HMODULE dll, const char* name, const char* file = __builtin_FILE(),
+                            int line = __builtin_LINE()) {
+    ContextScope context("export %s", name);
     const Export byName = exportByName(dll, name);
+    okAt(file, line, byName != nullptr, "not found by name (error %lu)", GetLastError());
+    bool listed = false;
     for (const auto& e : kExports) {
-        if (std::string(e.name) != name) continue;
-        check(byName != nullptr, "the export is found by name");
-        check(byName == exportByOrdinal(dll, e.ordinal), "the export's ordinal leads to the same function");
+        if (std::strcmp(e.name, name) != 0) continue;
+        listed = true;
+        const Export byOrdinal = exportByOrdinal(dll, e.ordinal);
+        okAt(file, line, byOrdinal == byName, "ordinal %u leads to %p, the name to %p",
+             static_cast<unsigned>(e.ordinal), reinterpret_cast<void*>(byOrdinal),
+             reinterpret_cast<void*>(byName));
     }
+    okAt(file, line, listed, "not one of the seven exports");
     return byName;
 }
 
@@ -136,35 +265,58 @@ inline bool addUninstallEntry(const std::wstring& key, const std::wstring& displ
 }
 
 // The export's whole text, asked for with a buffer of the right size.
-inline std::wstring callText(Export call) {
+inline std::wstring callText(Export call, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
+    ContextScope context("export %s", exportName(call));
     const int length = call(nullptr, 0);
+    if (!okAt(file, line, length >= 0 && length < 1 << 20, "capacity 0 returns %d", length)) return {};
     std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\x2A2A');
     const int again = call(&buffer[0], length + 1);
-    check(again == length, "the length is the same with and without a buffer");
-    check(buffer[static_cast<std::size_t>(length)] == L'\0', "the text ends with a NUL");
+    okAt(file, line, again == length, "capacity %d returns %d, a null buffer %d", length + 1, again, length);
+    okAt(file, line, buffer[static_cast<std::size_t>(length)] == L'\0', "capacity %d: unit %d is 0x%04X, not NUL",
+         length + 1, length, static_cast<unsigned>(buffer[static_cast<std::size_t>(length)]));
     buffer.resize(static_cast<std::size_t>(length));
     return buffer;
 }
 
 // The buffer convention, for one export whose full text is known.
-inline void checkBufferConvention(Export call, const std::wstring& text) {
+inline void checkBufferConvention(Export call, const std::wstring& text, const char* file = __builtin_FILE(),
+                                  int line = __builtin_LINE()) {
+    ContextScope context("export %s", exportName(call));
     const int length = static_cast<int>(text.size());
     constexpr wchar_t kSentinel = 0x2A2A;
     std::wstring buffer(static_cast<std::size_t>(length) + 8, kSentinel);
-
-    check(call(&buffer[0], length + 1) == length, "capacity length + 1 returns the length");
-    check(buffer.compare(0, text.size(), text) == 0 && buffer[text.size()] == L'\0',
-          "capacity length + 1 receives the whole text");
-    check(buffer[text.size() + 1] == kSentinel, "nothing is written past length + 1");
-
-    buffer.assign(buffer.size(), kSentinel);
-    check(call(&buffer[0], length) == length, "capacity length returns the length");
-    check(buffer[0] == L'\0' && buffer[1] == kSentinel, "capacity length receives an empty text");
-
-    buffer.assign(buffer.size(), kSentinel);
-    check(call(&buffer[0], 0) == length && buffer[0] == kSentinel, "capacity 0 is left untouched");
-    check(call(&buffer[0], -1) == length && buffer[0] == kSentinel, "capacity -1 is left untouched");
-    check(call(nullptr, 100) == length, "a null buffer returns the length");
+    {
+        ContextScope capacity("capacity %d", length + 1);
+        const int result = call(&buffer[0], length + 1);
+        okAt(file, line, result == length, "got %d, expected %d", result, length);
+        okAt(file, line, buffer.compare(0, text.size(), text) == 0 && buffer[text.size()] == L'\0',
+             "received %s, expected %s and a NUL", shown(buffer.substr(0, text.size() + 1)).c_str(),
+             shown(text).c_str());
+        okAt(file, line, buffer[text.size() + 1] == kSentinel, "unit %d, past the capacity, was written",
+             length + 1);
+    }
+    {
+        ContextScope capacity("capacity %d", length);
+        buffer.assign(buffer.size(), kSentinel);
+        const int result = call(&buffer[0], length);
+        okAt(file, line, result == length, "got %d, expected %d", result, length);
+        okAt(file, line, buffer[0] == L'\0' && buffer[1] == kSentinel,
+             "a short buffer holds 0x%04X 0x%04X, not a lone NUL", static_cast<unsigned>(buffer[0]),
+             static_cast<unsigned>(buffer[1]));
+    }
+    for (int capacity : {0, -1}) {
+        ContextScope scope("capacity %d", capacity);
+        buffer.assign(buffer.size(), kSentinel);
+        const int result = call(&buffer[0], capacity);
+        okAt(file, line, result == length, "got %d, expected %d", result, length);
+        okAt(file, line, buffer[0] == kSentinel, "the buffer was written (0x%04X)",
+             static_cast<unsigned>(buffer[0]));
+    }
+    {
+        ContextScope scope("null buffer, capacity 100");
+        const int result = call(nullptr, 100);
+        okAt(file, line, result == length, "got %d, expected %d", result, length);
+    }
 }
 
 }  // namespace harness

@@ -37,29 +37,38 @@ int wmain() {
     GuardedPages pages;
     HMODULE dll = harness::loadSysfacts();
     for (const auto& e : harness::kExports) {
+        harness::ContextScope exportContext("export %s", e.name);
         harness::Export call = harness::exportByName(dll, e.name);
-        harness::check(call != nullptr, "every export is there");
-        if (call == nullptr) continue;
+        if (!ok(call != nullptr, "not found by name")) continue;
         const std::wstring text = harness::callText(call);
         const int length = static_cast<int>(text.size());
         std::printf("%s: %d units\n", e.name, length);
 
         for (int capacity : {length + 1, length, length - 1, 1, 0, -1, INT_MIN}) {
+            harness::ContextScope capacityContext("capacity %d", capacity);
             wchar_t* buffer = pages.bufferOf(capacity);
             if (capacity > 0) std::fill(buffer, buffer + capacity, L'\x2A2A');
             const int result = call(buffer, capacity);
-            harness::checkEqual(result, length, "the full length whatever the capacity");
+            ok(result == length, "got %d, expected the full length %d", result, length);
             if (capacity == length + 1)
-                harness::checkEqual(std::wstring(buffer), text, "length + 1 holds the whole text");
+                ok(std::wstring(buffer) == text, "holds %s, expected the whole text %s",
+                   harness::shown(std::wstring(buffer, wcsnlen(buffer, capacity))).c_str(),
+                   harness::shown(text).c_str());
             else if (capacity > 0)
-                harness::check(buffer[0] == L'\0', "a short buffer holds an empty text");
+                ok(buffer[0] == L'\0', "a short buffer starts with 0x%04X, not NUL", unsigned(buffer[0]));
         }
-        harness::checkEqual(call(nullptr, 1000), length, "a null buffer with a capacity");
+        {
+            harness::ContextScope capacityContext("null buffer, capacity 1000");
+            const int result = call(nullptr, 1000);
+            ok(result == length, "got %d, expected %d", result, length);
+        }
 
         std::vector<wchar_t> copy(static_cast<std::size_t>(length) + 1);
         call(copy.data(), length + 1);
         std::fill(copy.begin(), copy.end(), L'X');
-        harness::checkEqual(harness::callText(call), text, "scribbling on a copy changes nothing");
+        const std::wstring again = harness::callText(call);
+        ok(again == text, "after scribbling on a copy: got %s, expected %s", harness::shown(again).c_str(),
+           harness::shown(text).c_str());
     }
     FreeLibrary(dll);
     return harness::finish();

@@ -32,8 +32,7 @@ int wmain(int argc, wchar_t** argv) {
     if (withLibrary) {
         HMODULE dll = harness::loadSysfacts();
         for (const auto& e : harness::kExports) {
-            harness::Export call = harness::exportByName(dll, e.name);
-            harness::check(call != nullptr, "every export is there");
+            harness::Export call = harness::resolveExport(dll, e.name);
             if (call != nullptr) harness::callText(call);
         }
         harness::checkEqual(threadCount(), before, "no thread while the library is loaded");

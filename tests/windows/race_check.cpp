@@ -1,6 +1,7 @@
 // First-call races: on each fresh load, many threads released at once call
-// all seven exports, each thread in its own order; every thread must get
-// the same text per export.
+// all seven exports, each thread in its own order; every thread must get,
+// for every export, the text a single thread got on a load of its own in
+// this process before the races.
 //   race_check LOADS THREADS
 #include "harness.h"
 
@@ -8,7 +9,7 @@
 
 namespace {
 
-constexpr int kExportCount = 7;
+constexpr int kExportCount = harness::kExportCount;
 
 struct Run {
     HANDLE start;
@@ -35,12 +36,31 @@ DWORD WINAPI work(void* parameter) {
     return 0;
 }
 
+// Every export's text from one thread, on a fresh load freed afterwards.
+std::vector<std::wstring> singleThreadedTexts() {
+    HMODULE dll = harness::loadSysfacts();
+    std::vector<std::wstring> texts;
+    for (const auto& e : harness::kExports) {
+        harness::Export call = harness::resolveExport(dll, e.name);
+        texts.push_back(call != nullptr ? harness::callText(call) : std::wstring());
+        harness::ContextScope context("export %s", e.name);
+        const std::wstring& text = texts.back();
+        ok(text.size() >= 2 && text.front() == L'"' && text.back() == L'"',
+           "single-threaded, not a quoted text: %s", harness::shown(text).c_str());
+    }
+    FreeLibrary(dll);
+    return texts;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const int loads = argc > 1 ? _wtoi(argv[1]) : 10;
     const int threads = argc > 2 ? _wtoi(argv[2]) : 64;
+    const std::vector<std::wstring> expected = singleThreadedTexts();
+    if (harness::failures() != 0) return harness::finish();
     for (int load = 0; load < loads; ++load) {
+        harness::ContextScope loadContext("load %d", load + 1);
         HMODULE dll = harness::loadSysfacts();
         Run run{};
         run.start = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -50,7 +70,9 @@ int wmain(int argc, wchar_t** argv) {
         for (int t = 0; t < threads; ++t) {
             workers[t].run = &run;
             workers[t].rotation = t;
-            handles.push_back(CreateThread(nullptr, 0, work, &workers[t], 0, nullptr));
+            HANDLE thread = CreateThread(nullptr, 0, work, &workers[t], 0, nullptr);
+            if (ok(thread != nullptr, "thread %d could not start (error %lu)", t, GetLastError()))
+                handles.push_back(thread);
         }
         SetEvent(run.start);
         for (HANDLE h : handles) {
@@ -58,13 +80,14 @@ int wmain(int argc, wchar_t** argv) {
             CloseHandle(h);
         }
         CloseHandle(run.start);
-        bool same = true;
-        for (int i = 0; i < kExportCount; ++i) {
-            const std::wstring& first = workers[0].texts[i];
-            if (first.size() < 2 || first.front() != L'"' || first.back() != L'"') same = false;
-            for (const Worker& w : workers) same = same && w.texts[i] == first;
+        for (int t = 0; t < static_cast<int>(handles.size()); ++t) {
+            harness::ContextScope threadContext("thread %d", t);
+            for (int i = 0; i < kExportCount; ++i) {
+                const std::wstring& got = workers[t].texts[i];
+                ok(got == expected[i], "export %s: got %s, single-threaded %s", harness::kExports[i].name,
+                   harness::shown(got).c_str(), harness::shown(expected[i]).c_str());
+            }
         }
-        harness::check(same, "every thread got the same quoted text per export");
         FreeLibrary(dll);
     }
     return harness::finish();

@@ -50,16 +50,15 @@ int inside() {
     HMODULE dll = harness::loadSysfacts();
     std::wstring detail;
     for (const auto& e : harness::kExports) {
-        harness::Export call = harness::exportByName(dll, e.name);
-        harness::check(call != nullptr, "every export is there");
+        harness::Export call = harness::resolveExport(dll, e.name);
         if (call == nullptr) continue;
         const std::wstring text = harness::callText(call);
-        harness::check(text.size() >= 2 && text.front() == L'"' && text.back() == L'"',
-                       "every export answers");
+        ok(text.size() >= 2 && text.front() == L'"' && text.back() == L'"', "export %s: not a quoted text: %s",
+           e.name, harness::shown(text).c_str());
         if (std::string(e.name) == "osDetail") detail = text;
     }
-    harness::check(contains(detail, L"(" + realNtVersion() + L")"),
-                   "osDetail has the version of the system's own ntdll");
+    ok(contains(detail, L"(" + realNtVersion() + L")"), "osDetail %s lacks the system ntdll's version %s",
+       harness::shown(detail).c_str(), harness::utf8(realNtVersion()).c_str());
     std::printf("osDetail %s\n", harness::utf8(detail).c_str());
 
     // No module of this process comes from a planted file.
@@ -68,7 +67,8 @@ int inside() {
     module.dwSize = sizeof(module);
     for (BOOL more = Module32FirstW(snapshot, &module); more; more = Module32NextW(snapshot, &module)) {
         if (_wcsicmp(module.szModule, L"ntdll.dll") == 0)
-            harness::check(!contains(module.szExePath, L"Pr\u00fcfung"), "ntdll is the system's own");
+            ok(!contains(module.szExePath, L"Pr\u00fcfung"), "ntdll was loaded from %s",
+               harness::utf8(module.szExePath).c_str());
     }
     CloseHandle(snapshot);
     FreeLibrary(dll);

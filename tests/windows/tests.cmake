@@ -30,11 +30,11 @@ function(sysfacts_wine_test name prefix program)
         FAIL_REGULAR_EXPRESSION "FAIL:")
 endfunction()
 
-# The image itself: format, versions, exports and imports.
+# The image itself: format, versions, exports (those of the .def) and imports.
 add_test(NAME image-checks
     COMMAND ${CMAKE_SOURCE_DIR}/tests/image/check-image $<TARGET_FILE:sysfacts>
             ${CMAKE_SOURCE_DIR}/tests/image/allowed-imports.txt
-            ${CMAKE_SOURCE_DIR}/tests/image/expected-exports.txt)
+            ${CMAKE_SOURCE_DIR}/src/exports/sysfacts.def)
 
 # Operating-system identity, one program per Windows version Wine reports:
 # Wine takes the version per program name from AppDefaults. Windows 7 is the
@@ -54,6 +54,20 @@ sysfacts_program(race-check tests/windows/race_check.cpp)
 sysfacts_program(quiet-check tests/windows/quiet_check.cpp)
 sysfacts_program(baddata-check tests/windows/baddata_check.cpp)
 sysfacts_program(safe-load-check tests/windows/safe_load_check.cpp)
+# Hostile hosts: memory pressure, the host's x87 precision, a caller in
+# another DLL's detach.
+sysfacts_program(pressure-check tests/windows/pressure_check.cpp)
+sysfacts_program(precision-check tests/windows/precision_check.cpp)
+sysfacts_program(late-call-check tests/windows/late_call_check.cpp)
+add_library(late-caller SHARED tests/windows/late_caller.cpp)
+set_target_properties(late-caller PROPERTIES PREFIX "")
+target_compile_options(late-caller PRIVATE ${SYSFACTS_WARNINGS})
+target_link_options(late-caller PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE})
+add_dependencies(late-call-check late-caller)
+# The probe as a user runs it.
+sysfacts_program(probe-check tests/windows/probe_check.cpp)
+target_include_directories(probe-check PRIVATE tests/probe)
+add_dependencies(probe-check sysfacts-probe)
 
 # Uninstall entries of both views: the process's own and the other one,
 # which a 64-bit prefix reaches with KEY_WOW64_64KEY and a 32-bit one never
@@ -61,6 +75,12 @@ sysfacts_program(safe-load-check tests/windows/safe_load_check.cpp)
 set(SYSFACTS_FIXTURES ${CMAKE_SOURCE_DIR}/tests/windows/fixtures)
 set(SYSFACTS_OWN ${SYSFACTS_FIXTURES}/uninstall-own.reg)
 set(SYSFACTS_OTHER ${SYSFACTS_FIXTURES}/uninstall-other.reg)
+
+# The 64-bit image has a subset of its own.
+if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+    include(tests/windows/tests-win64.cmake)
+    return()
+endif()
 
 sysfacts_wine_prefix(win64 win64
     osinfo-check-win81.exe=win81 osinfo-check-win10.exe=win10 safe-load-check.exe=win10
@@ -78,8 +98,7 @@ sysfacts_wine_test(unload-32 win32 unload-check 300)
 sysfacts_wine_test(probe-64 win64 sysfacts-probe)
 
 foreach(prefix win64 win32)
-    sysfacts_wine_test(software-${prefix} ${prefix} software-check
-        Z:${SYSFACTS_FIXTURES}/uninstall.expected Z:${SYSFACTS_OWN} Z:${SYSFACTS_OTHER})
+    sysfacts_wine_test(software-${prefix} ${prefix} software-check Z:${SYSFACTS_FIXTURES}/uninstall.expected)
     # Writes to the registry itself, so nothing else compares it meanwhile.
     set_tests_properties(software-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
     add_test(NAME registry-unchanged-${prefix}
@@ -113,14 +132,15 @@ foreach(locale "en_US|United States" "de_DE|Germany" "ja_JP|Japan" "pt_BR|Brazil
 endforeach()
 sysfacts_wine_test(region-32 win32 region-check GMT+05:30 "United States" ENV TZ=Asia/Kolkata)
 
-# Headless Wine has a 1024*768 screen; a prefix on an Xvfb screen of its
-# own shows a second size.
-sysfacts_wine_test(display-64 win64 display-check 1024*768)
-sysfacts_wine_test(display-32 win32 display-check 1024*768)
+# Headless Wine has a 1024*768 screen of 271 x 203 mm (13.3 inches); a
+# prefix on an Xvfb screen of its own shows a second size, 1280*1024 of
+# 339 x 271 mm (17.1 inches).
+sysfacts_wine_test(display-64 win64 display-check 1024*768 13.3)
+sysfacts_wine_test(display-32 win32 display-check 1024*768 13.3)
 find_program(SYSFACTS_XVFB Xvfb)
 if(SYSFACTS_XVFB)
     sysfacts_wine_prefix(xvfb win64 --xvfb 1280x1024)
-    sysfacts_wine_test(display-xvfb xvfb display-check 1280*1024)
+    sysfacts_wine_test(display-xvfb xvfb display-check 1280*1024 17.1)
 else()
     message(STATUS "Xvfb not found: the display test on a second screen size is left out")
 endif()
@@ -142,3 +162,49 @@ add_test(NAME nothing-written
     COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/nothing-written ${SYSFACTS_PREFIXES}/pristine
             $<TARGET_FILE:quiet-check>)
 set_tests_properties(nothing-written PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
+
+# Hostile hosts: memory running out before the first calls, and a load /
+# pressure / call / unload cycle repeated; the host's x87 precision; calls
+# from another DLL's detach after the library's own.
+foreach(prefix win64 win32)
+    sysfacts_wine_test(pressure-${prefix} ${prefix} pressure-check 300)
+    sysfacts_wine_test(late-call-${prefix} ${prefix} late-call-check)
+    # The loader runs late-caller.dll's detach after the program's own end.
+    set_tests_properties(late-call-${prefix} PROPERTIES PASS_REGULAR_EXPRESSION "late calls checked: 7")
+endforeach()
+if(SYSFACTS_XVFB)
+    # Xvfb's 2510x1383 screen at its default resolution measures 664 x 366 mm.
+    foreach(prefix win64 win32)
+        sysfacts_wine_prefix(precision-${prefix} ${prefix} --xvfb 2510x1383)
+        sysfacts_wine_test(precision-${prefix} precision-${prefix} precision-check 29.8)
+    endforeach()
+endif()
+
+# The native tests' reset of the process-wide state is compiled into the
+# native build only: no object of the DLL defines or calls it.
+add_test(NAME image-no-test-reset
+    COMMAND sh -c "symbols=$(llvm-nm \"$@\") && ! printf '%s\\n' \"$symbols\" | grep ForTesting"
+            sh $<TARGET_OBJECTS:sysfacts>
+    COMMAND_EXPAND_LISTS)
+
+# The image stays small: the runtime's streams, locales and exception
+# machinery once made it 1 MB; 300,000 bytes is the most it may have.
+add_test(NAME image-size
+    COMMAND sh -c "size=$(stat -c %s \"$1\") && echo \"sysfacts.dll: $size bytes\" && [ \"$size\" -le 300000 ]"
+            sh $<TARGET_FILE:sysfacts>)
+
+# The probe as a user runs it: table, JSON, one export, mistakes, no DLL.
+foreach(prefix win64 win32)
+    sysfacts_wine_test(probe-check-${prefix} ${prefix} probe-check)
+    # Compares two reads of the uninstall keys, so nothing writes them meanwhile.
+    set_tests_properties(probe-check-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
+endforeach()
+# A zone with daylight saving time (Adelaide; the check holds in either
+# season), and a German locale.
+sysfacts_wine_test(probe-check-daylight win64 probe-check ENV TZ=Australia/Adelaide)
+set_tests_properties(probe-check-daylight PROPERTIES RESOURCE_LOCK registry-win64)
+sysfacts_wine_test(probe-check-de_DE locales probe-check ENV LC_ALL=de_DE.UTF-8 TZ=Europe/Berlin)
+set_tests_properties(probe-check-de_DE PROPERTIES RESOURCE_LOCK wine-locales)
+
+# Import libraries, version resource, installed package, release archives.
+include(tests/package/package.cmake)

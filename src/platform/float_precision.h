@@ -1,0 +1,55 @@
+// Double precision for a computation, whatever the caller did to the x87.
+//
+// The 32-bit build does its floating-point arithmetic on the x87, which
+// rounds to the precision in the caller's control word: Direct3D 9 sets 24
+// bits unless told otherwise, and a host may set any with _controlfp. The
+// diagonal would then round differently ("29.9" instead of "29.8" for a
+// 664 x 366 mm screen). SSE2 arithmetic would not depend on it, but Windows
+// Vista and 7 (the image declares 6.0) still run on processors without
+// SSE2, where such a DLL would fault; so the control word is set for the
+// computation instead: 53-bit precision, round to nearest, every exception
+// masked (the Windows default), and the caller's whole x87 environment,
+// status flags included, is put back afterwards.
+#pragma once
+
+namespace sysfacts::platform {
+
+#if defined(__i386__)
+
+class DoublePrecisionScope {
+public:
+    DoublePrecisionScope() noexcept {
+        // fnstenv also masks every exception, so nothing traps in between.
+        __asm__ __volatile__("fnstenv %0" : "=m"(environment_) : : "memory");
+        const unsigned short control = 0x027F;
+        __asm__ __volatile__("fldcw %0" : : "m"(control) : "memory");
+    }
+    ~DoublePrecisionScope() { __asm__ __volatile__("fldenv %0" : : "m"(environment_) : "memory"); }
+    DoublePrecisionScope(const DoublePrecisionScope&) = delete;
+    DoublePrecisionScope& operator=(const DoublePrecisionScope&) = delete;
+
+private:
+    unsigned char environment_[28];
+};
+
+// Makes value pass through memory here, so the compiler cannot move the
+// arithmetic that makes or uses it outside a DoublePrecisionScope.
+template <typename T>
+inline void floatingPointFence(T& value) noexcept {
+    __asm__ __volatile__("" : "+m"(value) : : "memory");
+}
+
+#else
+
+// SSE2 arithmetic (every x86-64 build) always rounds to double.
+class DoublePrecisionScope {
+public:
+    DoublePrecisionScope() noexcept {}
+};
+
+template <typename T>
+inline void floatingPointFence(T&) noexcept {}
+
+#endif
+
+}  // namespace sysfacts::platform

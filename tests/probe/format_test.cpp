@@ -1,0 +1,149 @@
+#include "format.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace probe {
+namespace {
+
+// Shows a UTF-16 text in a failure message, units beyond ASCII as \uXXXX.
+std::string shown(const std::u16string& text) {
+    std::string out;
+    for (const char16_t unit : text) {
+        if (unit >= 0x20 && unit < 0x7F) {
+            out += static_cast<char>(unit);
+        } else {
+            char escape[8];
+            std::snprintf(escape, sizeof escape, "\\u%04x", static_cast<unsigned>(unit));
+            out += escape;
+        }
+    }
+    return out;
+}
+
+// Reads a JSON string literal back, the way a JSON parser does, so that a
+// test can show the escaping loses nothing.
+std::u16string decodeJsonString(const std::u16string& literal) {
+    std::u16string out;
+    EXPECT_GE(literal.size(), 2u);
+    EXPECT_EQ(literal.front(), u'"');
+    EXPECT_EQ(literal.back(), u'"');
+    for (std::size_t i = 1; i + 1 < literal.size(); ++i) {
+        char16_t unit = literal[i];
+        EXPECT_GE(unit, 0x20) << "raw control character at " << i;
+        EXPECT_NE(unit, u'"') << "unescaped quote at " << i;
+        if (unit != u'\\') {
+            out += unit;
+            continue;
+        }
+        unit = literal[++i];
+        switch (unit) {
+        case u'"': case u'\\': case u'/': out += unit; break;
+        case u'b': out += u'\b'; break;
+        case u'f': out += u'\f'; break;
+        case u'n': out += u'\n'; break;
+        case u'r': out += u'\r'; break;
+        case u't': out += u'\t'; break;
+        case u'u':
+            out += static_cast<char16_t>(std::stoul(std::string(literal.begin() + i + 1, literal.begin() + i + 5), nullptr, 16));
+            i += 4;
+            break;
+        default: ADD_FAILURE() << "unknown escape at " << i;
+        }
+    }
+    return out;
+}
+
+struct JsonCase {
+    const char* name;
+    std::u16string value;
+    std::u16string literal;
+};
+
+void PrintTo(const JsonCase& c, std::ostream* os) { *os << c.name; }
+
+class JsonStringTest : public testing::TestWithParam<JsonCase> {};
+
+TEST_P(JsonStringTest, EscapesEveryUnitThatNeedsItAndKeepsTheRest) {
+    const JsonCase& c = GetParam();
+    const std::u16string literal = jsonString(c.value);
+    EXPECT_EQ(shown(literal), shown(c.literal)) << "row " << c.name;
+    EXPECT_EQ(shown(decodeJsonString(literal)), shown(c.value)) << "row " << c.name << ": read back";
+    // Lone surrogates are escaped, so UTF-8 holds the literal without loss.
+    EXPECT_EQ(toUtf8(literal).find("\xEF\xBF\xBD"), std::string::npos) << "row " << c.name;
+}
+
+const JsonCase kJsonCases[] = {
+    {"ascii", u"Microsoft Windows 10 (10.0.19045)", u"\"Microsoft Windows 10 (10.0.19045)\""},
+    {"empty", u"", u"\"\""},
+    {"quote_and_backslash", u"C:\\Program \"x\"", u"\"C:\\\\Program \\\"x\\\"\""},
+    {"short_escapes", u"\b\f\n\r\t", u"\"\\b\\f\\n\\r\\t\""},
+    {"other_controls", u"\x01\x1b\x1f", u"\"\\u0001\\u001b\\u001f\""},
+    {"nul_inside", std::u16string(u"a\0b", 3), u"\"a\\u0000b\""},
+    {"delete_and_slash_kept", u"\x7f/", u"\"\x7f/\""},
+    {"non_ascii_kept", u"T\u00fcrkiye \u65e5\u672c", u"\"T\u00fcrkiye \u65e5\u672c\""},
+    {"pair_kept", u"\U0001F600", u"\"\U0001F600\""},
+    {"line_separators", u"\u2028\u2029", u"\"\\u2028\\u2029\""},
+    {"lone_high_at_end", u"a\xD800", u"\"a\\ud800\""},
+    {"lone_low_first", u"\xDC00" u"b", u"\"\\udc00b\""},
+    {"pair_reversed", u"\xDC00\xD800", u"\"\\udc00\\ud800\""},
+    {"high_then_pair", u"\xD83D\xD83D\xDE00", u"\"\\ud83d\U0001F600\""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Texts, JsonStringTest, testing::ValuesIn(kJsonCases),
+                         [](const testing::TestParamInfo<JsonCase>& info) { return std::string(info.param.name); });
+
+TEST(ToUtf8, EncodesEachRangeAndReplacesLoneSurrogates) {
+    const struct {
+        std::u16string text;
+        std::string utf8;
+    } rows[] = {
+        {u"A", "A"},
+        {u"\u00fc", "\xC3\xBC"},
+        {u"\u20ac", "\xE2\x82\xAC"},
+        {u"\U0001F600", "\xF0\x9F\x98\x80"},
+        {u"\xD800x", "\xEF\xBF\xBDx"},
+        {u"x\xDC00", "x\xEF\xBF\xBD"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(toUtf8(row.text), row.utf8) << "text " << shown(row.text);
+}
+
+TEST(WithoutQuotes, RemovesOnlyAnEnclosingPair) {
+    const struct {
+        std::u16string answer, value;
+    } rows[] = {
+        {u"\"1033\"", u"1033"}, {u"\"\"", u""}, {u"\"", u"\""}, {u"1033", u"1033"}, {u"\"a\"b\"", u"a\"b"},
+    };
+    for (const auto& row : rows) EXPECT_EQ(shown(withoutQuotes(row.answer)), shown(row.value)) << shown(row.answer);
+}
+
+std::vector<Answer> sampleAnswers() {
+    return {
+        {"osDetail", true, u"\"Microsoft Windows 10 (10.0.19045)\""},
+        {"osLanguage", true, u"\"1033\""},
+        {"getInstallSoft", true, u"\"itunes \"x\", \""},
+        {"getScreenInch", false, u""},
+    };
+}
+
+TEST(AnswersJson, OneObjectOfTheAnswersWithoutQuotesAndNullForAMissingExport) {
+    EXPECT_EQ(shown(answersJson(sampleAnswers())),
+              shown(u"{\"osDetail\": \"Microsoft Windows 10 (10.0.19045)\", \"osLanguage\": \"1033\", "
+                    u"\"getInstallSoft\": \"itunes \\\"x\\\", \", \"getScreenInch\": null}"));
+}
+
+TEST(AnswersTable, EveryAnswerStartsInOneColumnAndControlsAreShownEscaped) {
+    std::vector<Answer> answers = sampleAnswers();
+    answers.push_back({"osCountry", true, u"\"Evil\x1b[2J\xD800\""});
+    const std::u16string table = answersTable(answers);
+    EXPECT_EQ(shown(table), shown(u"osDetail        \"Microsoft Windows 10 (10.0.19045)\"\n"
+                                  u"osLanguage      \"1033\"\n"
+                                  u"getInstallSoft  \"itunes \"x\", \"\n"
+                                  u"getScreenInch   (not exported by this sysfacts.dll)\n"
+                                  u"osCountry       \"Evil\\u001b[2J\\ud800\"\n"));
+}
+
+}  // namespace
+}  // namespace probe

@@ -1,0 +1,166 @@
+// A host near the end of its memory: the address space reserved to the
+// last 64 KiB, then the heaps filled down to single bytes, before the first
+// call of every export. Each answer must be well formed (the full quoted
+// text or ""), the process must not end (a throw on the DLL's runtime
+// would abort() with exit code 3), and the survey, which alone needs the
+// heap, must be retried once memory is back. Then CYCLES loads, each with
+// pressure, calls and an unload, must leave the next TLS index in place.
+//   pressure_check CYCLES
+#include "harness.h"
+
+#include <cstdlib>
+#include <cwchar>
+
+namespace {
+
+constexpr int kExportCount = sizeof harness::kExports / sizeof harness::kExports[0];
+constexpr int kUnits = 1024;
+
+// Everything this program holds while memory is short lives in blocks
+// committed beforehand: under pressure it allocates nothing itself.
+struct Pressure {
+    static constexpr std::size_t kMaxBlocks = 1 << 21;
+    static constexpr std::size_t kMaxReservations = 1 << 16;
+
+    Pressure() {
+        blocks = static_cast<void**>(VirtualAlloc(nullptr, kMaxBlocks * sizeof(void*),
+                                                  MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        reservations = static_cast<void**>(VirtualAlloc(nullptr, kMaxReservations * sizeof(void*),
+                                                        MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        if (blocks == nullptr || reservations == nullptr) {
+            std::printf("FAIL: cannot commit the bookkeeping blocks\n");
+            std::exit(1);
+        }
+    }
+
+    void apply() {
+        for (SIZE_T size = SIZE_T(256) << 20; size >= 64 * 1024; size /= 2) {
+            while (reserved < kMaxReservations) {
+                void* p = VirtualAlloc(nullptr, size, MEM_RESERVE, PAGE_NOACCESS);
+                if (p == nullptr) break;
+                reservations[reserved++] = p;
+            }
+        }
+        // Both the C runtime's heap and the process heap, from 64 KiB
+        // blocks down to single bytes.
+        HANDLE heap = GetProcessHeap();
+        for (std::size_t size = 64 * 1024; size >= 1; size /= 2) {
+            while (heapBlocks + crtBlocks < kMaxBlocks) {
+                void* p = HeapAlloc(heap, 0, size);
+                if (p == nullptr) break;
+                blocks[kMaxBlocks - 1 - heapBlocks++] = p;
+            }
+            while (heapBlocks + crtBlocks < kMaxBlocks) {
+                void* p = std::malloc(size);
+                if (p == nullptr) break;
+                blocks[crtBlocks++] = p;
+            }
+        }
+    }
+
+    void release() {
+        for (std::size_t i = 0; i < crtBlocks; ++i) std::free(blocks[i]);
+        for (std::size_t i = 0; i < heapBlocks; ++i) HeapFree(GetProcessHeap(), 0, blocks[kMaxBlocks - 1 - i]);
+        for (std::size_t i = 0; i < reserved; ++i) VirtualFree(reservations[i], 0, MEM_RELEASE);
+        crtBlocks = heapBlocks = reserved = 0;
+    }
+
+    void** blocks = nullptr;
+    void** reservations = nullptr;
+    std::size_t crtBlocks = 0, heapBlocks = 0, reserved = 0;
+};
+
+struct Answers {
+    wchar_t text[kExportCount][kUnits];
+    int length[kExportCount];
+};
+
+// Allocates nothing: fixed buffers only.
+void callAll(HMODULE dll, Answers& answers) {
+    for (int i = 0; i < kExportCount; ++i) {
+        harness::Export call = harness::exportByName(dll, harness::kExports[i].name);
+        std::wmemset(answers.text[i], L'\x2A2A', kUnits);
+        answers.length[i] = call != nullptr ? call(answers.text[i], kUnits) : -1;
+    }
+}
+
+// The full quoted text: its length as returned, quotes at both ends, no
+// NUL inside, a NUL after.
+bool wellFormed(const Answers& answers, int i) {
+    const int length = answers.length[i];
+    if (length < 2 || length >= kUnits) return false;
+    const wchar_t* text = answers.text[i];
+    return text[0] == L'"' && text[length - 1] == L'"' && text[length] == L'\0' &&
+           static_cast<int>(std::wcslen(text)) == length;
+}
+
+std::wstring textOf(const Answers& answers, int i) {
+    return std::wstring(answers.text[i], answers.length[i] > 0 && answers.length[i] < kUnits ? answers.length[i] : 0);
+}
+
+DWORD nextTlsIndex() {
+    const DWORD index = TlsAlloc();
+    TlsFree(index);
+    return index;
+}
+
+bool isDisplay(int i) { return std::string(harness::kExports[i].name).rfind("getScreen", 0) == 0; }
+bool isSurvey(int i) { return std::string(harness::kExports[i].name) == "getInstallSoft"; }
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const int cycles = argc > 1 ? _wtoi(argv[1]) : 300;
+    static Pressure pressure;
+    static Answers reference, pressed, later;
+
+    HMODULE dll = harness::loadSysfacts();
+    callAll(dll, reference);
+    FreeLibrary(dll);
+    for (int i = 0; i < kExportCount; ++i) {
+        harness::check(wellFormed(reference, i), "every answer is well formed without pressure");
+        std::printf("%s: %s\n", harness::kExports[i].name, harness::utf8(textOf(reference, i)).c_str());
+    }
+
+    dll = harness::loadSysfacts();
+    pressure.apply();
+    std::printf("pressure: %u reservations, %u heap and %u C runtime blocks\n",
+                unsigned(pressure.reserved), unsigned(pressure.heapBlocks), unsigned(pressure.crtBlocks));
+    callAll(dll, pressed);
+    pressure.release();
+    callAll(dll, later);
+    FreeLibrary(dll);
+
+    for (int i = 0; i < kExportCount; ++i) {
+        const char* name = harness::kExports[i].name;
+        const std::wstring text = textOf(pressed, i);
+        std::printf("%s under pressure: %s\n", name, harness::utf8(text).c_str());
+        if (!wellFormed(pressed, i)) {
+            std::printf("FAIL: %s under pressure: malformed text of %d units\n", name, pressed.length[i]);
+            harness::check(false, "every answer under pressure is well formed");
+            continue;
+        }
+        // A Windows call that itself runs out of memory may leave a display
+        // fact at zero; every other answer is the full text or "".
+        if (!isDisplay(i))
+            harness::check(text == textOf(reference, i) || text == L"\"\"",
+                           "an answer under pressure is the full text or \"\"");
+        if (isSurvey(i))
+            harness::checkEqual(textOf(later, i), textOf(reference, i),
+                                "the survey is composed again once memory is back");
+    }
+
+    const DWORD tlsBefore = nextTlsIndex();
+    int malformed = 0;
+    for (int cycle = 0; cycle < cycles; ++cycle) {
+        dll = harness::loadSysfacts();
+        pressure.apply();
+        callAll(dll, pressed);
+        pressure.release();
+        FreeLibrary(dll);
+        for (int i = 0; i < kExportCount; ++i) malformed += wellFormed(pressed, i) ? 0 : 1;
+    }
+    harness::checkEqual(malformed, 0, "every answer of every cycle is well formed");
+    harness::checkEqual(nextTlsIndex(), tlsBefore, "the next TLS index does not move over the cycles");
+    return harness::finish();
+}

@@ -1,0 +1,281 @@
+#include "facts_windows.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+
+namespace probe {
+
+namespace {
+
+// One owner per handle kind, released on every path.
+template <typename Handle, auto Release>
+struct Owned {
+    Handle value{};
+    Owned() = default;
+    explicit Owned(Handle h) : value(h) {}
+    Owned(const Owned&) = delete;
+    Owned& operator=(const Owned&) = delete;
+    ~Owned() {
+        if (value) Release(value);
+    }
+};
+using OwnedKey = Owned<HKEY, RegCloseKey>;
+using OwnedModule = Owned<HMODULE, FreeLibrary>;
+
+struct ScreenDC {
+    HDC dc = GetDC(nullptr);
+    ScreenDC() = default;
+    ScreenDC(const ScreenDC&) = delete;
+    ScreenDC& operator=(const ScreenDC&) = delete;
+    ~ScreenDC() {
+        if (dc) ReleaseDC(nullptr, dc);
+    }
+};
+
+std::u16string u16(const wchar_t* text, std::size_t maxUnits) {
+    const wchar_t* end = std::find(text, text + maxUnits, L'\0');
+    return std::u16string(text, end);
+}
+
+// A function of a system DLL that older Windows lack; its absence is noted.
+template <typename Function>
+Function lookUp(HMODULE module, const char* name, const char* since, ProbeFacts& facts) {
+    FARPROC address = module ? GetProcAddress(module, name) : nullptr;
+    if (address == nullptr) facts.missingCalls.push_back(std::string(name) + " (" + since + ")");
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(address));
+}
+
+void gatherOs(OsFacts& os) {
+    OSVERSIONINFOEXW info = {};
+    info.dwOSVersionInfoSize = sizeof info;
+    os.versionExOk = GetVersionExW(reinterpret_cast<OSVERSIONINFOW*>(&info)) != FALSE;
+    if (os.versionExOk) {
+        os.exMajor = info.dwMajorVersion;
+        os.exMinor = info.dwMinorVersion;
+        os.exBuild = info.dwBuildNumber;
+        os.productType = info.wProductType;
+    }
+    // ntdll is in every process; the entry is undocumented, so it is looked up.
+    using GetNumbers = void(WINAPI*)(DWORD*, DWORD*, DWORD*);
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    const auto numbers = reinterpret_cast<GetNumbers>(
+        reinterpret_cast<void*>(ntdll ? GetProcAddress(ntdll, "RtlGetNtVersionNumbers") : nullptr));
+    if (numbers) {
+        DWORD major = 0, minor = 0, build = 0;
+        numbers(&major, &minor, &build);
+        os.ntdllNumbers = true;
+        os.ntMajor = major;
+        os.ntMinor = minor;
+        os.ntBuild = build;
+    }
+    SYSTEM_INFO system = {};
+    GetSystemInfo(&system);
+    os.architecture = system.wProcessorArchitecture;
+    SYSTEM_INFO native = {};
+    GetNativeSystemInfo(&native);
+    os.nativeArchitecture = native.wProcessorArchitecture;
+    BOOL wow64 = FALSE;
+    os.wow64 = IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+    os.serverR2 = GetSystemMetrics(SM_SERVERR2);
+
+    // The 64-bit view, where the system keeps its own version values.
+    OwnedKey key;
+    os.currentVersionOpened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
+                                            0, KEY_READ | KEY_WOW64_64KEY, &key.value) == ERROR_SUCCESS;
+    if (!os.currentVersionOpened) return;
+    wchar_t text[128] = {};
+    DWORD type = 0, bytes = sizeof text - sizeof(wchar_t);  // room for a NUL the value may lack
+    if (RegQueryValueExW(key.value, L"DisplayVersion", nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes) ==
+            ERROR_SUCCESS &&
+        type == REG_SZ) {
+        os.haveDisplayVersion = true;
+        os.displayVersion = u16(text, bytes / sizeof(wchar_t));
+    }
+    DWORD ubr = 0;
+    bytes = sizeof ubr;
+    if (RegQueryValueExW(key.value, L"UBR", nullptr, &type, reinterpret_cast<BYTE*>(&ubr), &bytes) ==
+            ERROR_SUCCESS &&
+        type == REG_DWORD && bytes == sizeof ubr) {
+        os.haveUbr = true;
+        os.ubr = ubr;
+    }
+}
+
+// The screen as this process sees it; the probe has no DPI manifest, like
+// most hosts of the library.
+void gatherScreen(ScreenFacts& screen, ProbeFacts& facts) {
+    screen.seenWidth = GetSystemMetrics(SM_CXSCREEN);
+    screen.seenHeight = GetSystemMetrics(SM_CYSCREEN);
+    DEVMODEW mode = {};
+    mode.dmSize = sizeof mode;
+    if (EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &mode)) {
+        screen.haveMode = true;
+        screen.modeWidth = mode.dmPelsWidth;
+        screen.modeHeight = mode.dmPelsHeight;
+        screen.modeFrequency = mode.dmDisplayFrequency;
+    }
+
+    const HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    using ForSystem = UINT(WINAPI*)();
+    if (const auto forSystem = lookUp<ForSystem>(user32, "GetDpiForSystem", "Windows 10 1607", facts)) {
+        screen.haveSystemDpi = true;
+        screen.systemDpi = forSystem();
+    }
+    using ContextForProcess = DPI_AWARENESS_CONTEXT(WINAPI*)(HANDLE);
+    using AwarenessOf = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
+    using ContextsEqual = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT, DPI_AWARENESS_CONTEXT);
+    const auto contextForProcess =
+        lookUp<ContextForProcess>(user32, "GetDpiAwarenessContextForProcess", "Windows 10 1803", facts);
+    const auto awarenessOf =
+        lookUp<AwarenessOf>(user32, "GetAwarenessFromDpiAwarenessContext", "Windows 10 1607", facts);
+    const auto contextsEqual =
+        lookUp<ContextsEqual>(user32, "AreDpiAwarenessContextsEqual", "Windows 10 1607", facts);
+    if (contextForProcess && awarenessOf) {
+        const DPI_AWARENESS_CONTEXT context = contextForProcess(GetCurrentProcess());
+        screen.awarenessCall = "GetDpiAwarenessContextForProcess";
+        switch (awarenessOf(context)) {
+        case DPI_AWARENESS_UNAWARE: screen.awareness = DpiAwareness::Unaware; break;
+        case DPI_AWARENESS_SYSTEM_AWARE: screen.awareness = DpiAwareness::System; break;
+        case DPI_AWARENESS_PER_MONITOR_AWARE:
+            screen.awareness = contextsEqual && contextsEqual(context, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2)
+                                   ? DpiAwareness::PerMonitorV2
+                                   : DpiAwareness::PerMonitor;
+            break;
+        default: break;
+        }
+    }
+    if (screen.awareness == DpiAwareness::Unknown) {
+        // shcore.dll came with Windows 8.1; loaded from the system directory only.
+        wchar_t path[MAX_PATH] = {};
+        const UINT length = GetSystemDirectoryW(path, MAX_PATH);
+        OwnedModule shcore;
+        if (length > 0 && length < MAX_PATH - 12) {
+            std::wstring file(path, length);
+            file += L"\\shcore.dll";
+            shcore.value = LoadLibraryW(file.c_str());
+        }
+        using ProcessAwareness = HRESULT(WINAPI*)(HANDLE, int*);
+        if (const auto processAwareness =
+                lookUp<ProcessAwareness>(shcore.value, "GetProcessDpiAwareness", "Windows 8.1", facts)) {
+            int value = -1;
+            if (processAwareness(nullptr, &value) == S_OK) {
+                screen.awarenessCall = "GetProcessDpiAwareness (shcore)";
+                screen.awareness = value == 0   ? DpiAwareness::Unaware
+                                   : value == 1 ? DpiAwareness::System
+                                   : value == 2 ? DpiAwareness::PerMonitor
+                                                : DpiAwareness::Unknown;
+            }
+        }
+    }
+    if (screen.awareness == DpiAwareness::Unknown) {
+        using IsAware = BOOL(WINAPI*)();
+        if (const auto isAware = lookUp<IsAware>(user32, "IsProcessDPIAware", "Windows Vista", facts)) {
+            screen.awarenessCall = "IsProcessDPIAware";
+            screen.awareness = isAware() ? DpiAwareness::System : DpiAwareness::Unaware;
+        }
+    }
+
+    ScreenDC screenDc;
+    if (screenDc.dc) {
+        screen.logPixels = GetDeviceCaps(screenDc.dc, LOGPIXELSX);
+        screen.widthMm = GetDeviceCaps(screenDc.dc, HORZSIZE);
+        screen.heightMm = GetDeviceCaps(screenDc.dc, VERTSIZE);
+    }
+}
+
+// A value read the survey's way: 512 bytes offered to a zeroed buffer of
+// 512 units, the text up to its first NUL, empty when the read fails.
+std::u16string surveyValue(HKEY key, const wchar_t* name) {
+    wchar_t buffer[512] = {};
+    DWORD bytes = 512;
+    if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &bytes) != ERROR_SUCCESS)
+        return {};
+    return u16(buffer, 512);
+}
+
+void readEntries(HKEY root, const wchar_t* path, REGSAM access, bool& opened, std::vector<UninstallEntry>& entries) {
+    OwnedKey key;
+    opened = RegOpenKeyExW(root, path, 0, access, &key.value) == ERROR_SUCCESS;
+    if (!opened) return;
+    DWORD subKeys = 0;
+    if (RegQueryInfoKeyW(key.value, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                         nullptr, nullptr) != ERROR_SUCCESS)
+        return;
+    for (DWORD index = 0; index < subKeys; ++index) {
+        UninstallEntry entry;
+        wchar_t name[512] = {};
+        DWORD length = 512;
+        OwnedKey sub;
+        entry.opened = RegEnumKeyExW(key.value, index, name, &length, nullptr, nullptr, nullptr, nullptr) ==
+                           ERROR_SUCCESS &&
+                       name[511] == L'\0' && RegOpenKeyExW(key.value, name, 0, KEY_READ, &sub.value) == ERROR_SUCCESS;
+        if (entry.opened) {
+            entry.parentKeyName = surveyValue(sub.value, L"ParentKeyName");
+            entry.displayName = surveyValue(sub.value, L"DisplayName");
+        }
+        entries.push_back(std::move(entry));
+    }
+}
+
+void gatherSoftware(SoftwareFacts& software, bool wow64) {
+    static const wchar_t kUninstall[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    static const wchar_t kWow6432Node[] = L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    software.wow64 = wow64;
+    UninstallView& first = software.views[0];
+    first.path = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    first.access = "KEY_READ";
+    readEntries(HKEY_LOCAL_MACHINE, kUninstall, KEY_READ, first.opened, first.entries);
+    UninstallView& second = software.views[1];
+    if (wow64) {
+        second.path = first.path;
+        second.access = "KEY_READ | KEY_WOW64_64KEY";
+        readEntries(HKEY_LOCAL_MACHINE, kUninstall, KEY_READ | KEY_WOW64_64KEY, second.opened, second.entries);
+    } else {
+        second.path = "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+        second.access = "KEY_READ";
+        readEntries(HKEY_LOCAL_MACHINE, kWow6432Node, KEY_READ, second.opened, second.entries);
+    }
+    readEntries(HKEY_CURRENT_USER, kUninstall, KEY_READ, software.userOpened, software.userEntries);
+}
+
+void gatherRegion(RegionFacts& region) {
+    TIME_ZONE_INFORMATION zone = {};
+    region.zoneId = GetTimeZoneInformation(&zone);
+    region.bias = zone.Bias;
+    region.standardBias = zone.StandardBias;
+    region.daylightBias = zone.DaylightBias;
+    region.standardName = u16(zone.StandardName, 32);
+    region.daylightName = u16(zone.DaylightName, 32);
+    DYNAMIC_TIME_ZONE_INFORMATION dynamic = {};
+    if (GetDynamicTimeZoneInformation(&dynamic) != TIME_ZONE_ID_INVALID) {
+        region.haveKeyName = true;
+        region.keyName = u16(dynamic.TimeZoneKeyName, 128);
+    }
+    region.userLcid = GetUserDefaultLCID();
+    wchar_t text[260] = {};
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SNAME, text, 260) > 0) region.localeName = u16(text, 260);
+    std::fill(std::begin(text), std::end(text), L'\0');
+    if (GetLocaleInfoW(LOCALE_USER_DEFAULT, LOCALE_SENGCOUNTRY, text, 260) > 0) region.englishCountry = u16(text, 260);
+    region.uiLanguage = GetSystemDefaultUILanguage();
+    std::fill(std::begin(text), std::end(text), L'\0');
+    if (LCIDToLocaleName(MAKELCID(region.uiLanguage, SORT_DEFAULT), text, LOCALE_NAME_MAX_LENGTH, 0) > 0)
+        region.uiLanguageName = u16(text, LOCALE_NAME_MAX_LENGTH);
+    region.userUiLanguage = GetUserDefaultUILanguage();
+}
+
+}  // namespace
+
+ProbeFacts gatherFacts(std::vector<Answer> answers) {
+    ProbeFacts facts;
+    facts.answers = std::move(answers);
+    facts.probeIs64Bit = sizeof(void*) == 8;
+    gatherOs(facts.os);
+    gatherScreen(facts.screen, facts);
+    gatherSoftware(facts.software, facts.os.wow64);
+    gatherRegion(facts.region);
+    return facts;
+}
+
+}  // namespace probe
