@@ -17,15 +17,6 @@ namespace sysfacts {
 template <typename Text>
 using ValueFunction = bool (*)(Text&);
 
-// text becomes the quoted value; on failure it holds nothing.
-template <typename Text>
-bool composeQuoted(Text& text, ValueFunction<Text> value) noexcept {
-    text.clear();
-    if (text.append(L'"') && value(text) && text.append(L'"')) return true;
-    text.release();
-    return false;
-}
-
 // An export's process-wide text. Constant-initialised (all zeros), so the
 // path after the first call is an acquire load and a copy of known length.
 // A fixed text is trivially destructible: it stays valid for a call that
@@ -54,7 +45,7 @@ struct CachedText<Text, false> {
 template <typename Text>
 [[gnu::noinline]] int copyFirstCachedText(CachedText<Text>& cache, ValueFunction<Text> value,
                                           wchar_t* buffer, int capacity) noexcept {
-    if (!platform::callOnce(cache.once, [&] { return composeQuoted(cache.text, value); }))
+    if (!platform::callOnce(cache.once, [&] { return quoted(cache.text, value); }))
         return copyResult(kEmptyQuoted, buffer, capacity);
     return copyResult(cache.text.view(), buffer, capacity);
 }
@@ -69,7 +60,7 @@ template <typename Text>
 template <typename Text>
 int copyFreshText(ValueFunction<Text> value, wchar_t* buffer, int capacity) noexcept {
     Text text;
-    if (!composeQuoted(text, value)) return copyResult(kEmptyQuoted, buffer, capacity);
+    if (!quoted(text, value)) return copyResult(kEmptyQuoted, buffer, capacity);
     return copyResult(text.view(), buffer, capacity);
 }
 

@@ -11,13 +11,14 @@ namespace sysfacts {
 // What an export gives when its text cannot be composed.
 inline constexpr std::wstring_view kEmptyQuoted = L"\"\"";
 
-// out becomes the value between two U+0022 quote characters; false, with
-// out empty, when that does not fit. Text is a FixedText or a HeapText.
-template <typename Text>
-bool quoted(Text& out, std::wstring_view value) noexcept {
-    out.clear();
-    if (out.append(L'"') && out.append(value) && out.append(L'"')) return true;
-    out.release();
+// text becomes the value that appendValue(text) appends, between two U+0022
+// quote characters; false, with text empty, when that does not fit or the
+// value cannot be composed. Text is a FixedText or a HeapText.
+template <typename Text, typename AppendValue>
+bool quoted(Text& text, AppendValue&& appendValue) noexcept {
+    text.clear();
+    if (text.append(L'"') && appendValue(text) && text.append(L'"')) return true;
+    text.release();
     return false;
 }
 

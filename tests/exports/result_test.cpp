@@ -17,7 +17,7 @@ namespace {
 // quoted over a fixed text, for readable comparisons.
 std::wstring quoted(std::wstring_view value) {
     FixedText<16> text;
-    EXPECT_TRUE(sysfacts::quoted(text, value));
+    EXPECT_TRUE(sysfacts::quoted(text, [&](FixedText<16>& t) { return t.append(value); }));
     return textOf(text);
 }
 
