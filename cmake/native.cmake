@@ -96,7 +96,7 @@ add_executable(probe_tests
     tools/probe/format.cpp
     tools/probe/options.cpp
 )
-target_include_directories(probe_tests PRIVATE tools/probe tests/probe)
+target_include_directories(probe_tests PRIVATE tools/probe tests/probe src)
 target_compile_options(probe_tests PRIVATE -Wall -Wextra -Wpedantic)
 target_link_libraries(probe_tests PRIVATE GTest::gtest_main)
 gtest_discover_tests(probe_tests)

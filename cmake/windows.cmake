@@ -51,6 +51,8 @@ endfunction()
 
 sysfacts_program(sysfacts-probe tools/probe/main.cpp tools/probe/format.cpp tools/probe/options.cpp
     tools/probe/explain.cpp tools/probe/facts_windows.cpp)
+# The probe explains the answers with the library's own header-only rules.
+target_include_directories(sysfacts-probe PRIVATE src)
 
 # scripts/bench's programs and DLLs, in a build of their own (bench-win32).
 option(SYSFACTS_BENCH "Build the benchmarks" OFF)

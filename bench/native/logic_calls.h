@@ -37,17 +37,11 @@ inline std::size_t lower(const std::wstring& name) {
     return lowerInto(std::wstring_view(name).substr(0, 512), low);
 }
 
-// The report's test of one name: lowered, then the maker word or the first
-// watched product it contains.
+// The report's test of one name: lowered, then the library's match.
 inline bool lowerAndMatch(const std::wstring& name) {
     wchar_t units[512];
     const std::wstring_view low(units, lowerInto(std::wstring_view(name).substr(0, 512), units));
-    static constexpr sysfacts::LoweredName maker = sysfacts::lowered(sysfacts::makerWord);
-    if (low.find(maker.view()) != std::wstring_view::npos) return true;
-    for (const sysfacts::LoweredName& product : sysfacts::watchedProducts) {
-        if (low.find(product.view()) != std::wstring_view::npos) return true;
-    }
-    return false;
+    return sysfacts::isWatchedName(low);
 }
 
 }  // namespace bench_calls

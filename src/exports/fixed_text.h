@@ -72,7 +72,7 @@ constexpr std::wstring_view boundedText(const wchar_t (&units)[N]) noexcept {
 }
 
 // Whether part occurs in text as an exact run of code units.
-inline bool contains(std::wstring_view text, std::wstring_view part) noexcept {
+constexpr bool contains(std::wstring_view text, std::wstring_view part) noexcept {
     if (part.size() > text.size()) return false;
     for (std::size_t at = 0; at + part.size() <= text.size(); ++at) {
         std::size_t i = 0;

@@ -104,7 +104,7 @@ void scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet&
             continue;
         if (!readValue(entry.get(), L"ParentKeyName", value).empty()) continue;
         const std::wstring_view displayName = readValue(entry.get(), L"DisplayName", value);
-        if (displayName.empty() || contains(displayName, L"Microsoft")) continue;
+        if (displayName.empty() || contains(displayName, excludedWord)) continue;
         if (!set.insert(displayName)) return;
     }
 }

@@ -47,6 +47,9 @@ private:
     bool failed_ = false;
 };
 
+// Display names holding this word (exact case) are never collected.
+inline constexpr std::wstring_view excludedWord = L"Microsoft";
+
 // Adds the display names of the sub-keys of HKEY_LOCAL_MACHINE\path, opened
 // with access, leaving out entries with a "ParentKeyName", entries without a
 // "DisplayName" and names that contain "Microsoft". Stops when the set fails.

@@ -12,11 +12,9 @@
 namespace sysfacts {
 namespace {
 
-constexpr LoweredName kLoweredMaker = lowered(makerWord);
-
 // Lowered while compiling: a name cut short by LoweredName's room would
 // fail here rather than match more than it should.
-static_assert(kLoweredMaker.view() == L"tovrel");
+static_assert(loweredMakerWord.view() == L"tovrel");
 static_assert(watchedProducts[0].view() == L"anytrans");
 static_assert(watchedProducts[1].view() == L"wondershare dr.fone");
 static_assert(watchedProducts[2].view() == L"iotransfer");
@@ -25,13 +23,6 @@ static_assert(watchedProducts[4].view() == L"itools");
 static_assert(watchedProducts[5].view() == L"itunes");
 static_assert(watchedProducts[6].view() == L"syncios");
 static_assert(sizeof watchedProducts / sizeof watchedProducts[0] == 7);
-
-bool watched(std::wstring_view low) {
-    if (contains(low, kLoweredMaker.view())) return true;
-    for (const LoweredName& product : watchedProducts)
-        if (contains(low, product.view())) return true;
-    return false;
-}
 
 bool surveyValue(platform::HeapText& text) { return buildWatchedReport(text); }
 
@@ -50,7 +41,7 @@ bool buildWatchedReport(platform::HeapText& report) {
         if (!report.append(name)) return false;
         wchar_t* low = report.unitsFrom(start);
         for (std::size_t i = 0; i < name.size(); ++i) low[i] = lowerAscii(low[i]);
-        if (!watched(std::wstring_view(low, name.size()))) {
+        if (!isWatchedName(std::wstring_view(low, name.size()))) {
             report.truncate(start);
             continue;
         }

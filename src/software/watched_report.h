@@ -2,6 +2,7 @@
 // the watched product names.
 #pragma once
 
+#include "exports/fixed_text.h"
 #include "platform/heap_array.h"
 
 #include <cstddef>
@@ -40,6 +41,18 @@ inline constexpr LoweredName watchedProducts[] = {
     lowered(L"Wondershare MobileTra"), lowered(L"iTools"), lowered(L"iTunes"),
     lowered(L"Syncios"),
 };
+
+// The maker word as the report matches it.
+inline constexpr LoweredName loweredMakerWord = lowered(makerWord);
+
+// Whether a lowered display name holds the maker word or one of the watched
+// products, as a plain run of code units anywhere in it.
+constexpr bool isWatchedName(std::wstring_view low) noexcept {
+    if (contains(low, loweredMakerWord.view())) return true;
+    for (const LoweredName& product : watchedProducts)
+        if (contains(low, product.view())) return true;
+    return false;
+}
 
 // Appends to report each matching display name, lowered and followed by
 // ", ", in the order of the installed names; nothing when none matches.

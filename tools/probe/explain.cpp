@@ -1,5 +1,8 @@
 #include "explain.h"
 
+#include "software/uninstall_scan.h"
+#include "software/watched_report.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -8,28 +11,12 @@ namespace probe {
 
 namespace {
 
-// ---- rules mirrored from the library ----------------------------------------
-// The DLL exports its seven answers and nothing more, so the probe keeps its
-// own copy of the survey's words and drop rules to count what each rule did.
-// They mirror the library's rules and must change with them.
+// ---- the library's rules -------------------------------------------------
+// The DLL exports its seven answers and nothing more; the probe counts what
+// each of the survey's rules did with the library's own words and tests
+// (header-only, on wchar_t, which holds the same UTF-16 units on Windows).
 
-// Display names holding this word (exact case) are never collected.
-const char16_t kExcludedWord[] = u"Microsoft";
-// The maker word and the watched products, lowered; a product's name is
-// matched as a substring, so the cut-off "mobiletra" matches MobileTrans.
-const char16_t kMakerWord[] = u"tovrel";
-const char16_t* const kWatchedProducts[] = {u"anytrans", u"wondershare dr.fone", u"iotransfer",
-                                            u"wondershare mobiletra", u"itools", u"itunes", u"syncios"};
-
-std::u16string lowerAscii(std::u16string text) {
-    for (char16_t& unit : text)
-        if (unit >= u'A' && unit <= u'Z') unit = static_cast<char16_t>(unit + 32);
-    return text;
-}
-
-bool contains(const std::u16string& text, const char16_t* word) {
-    return text.find(word) != std::u16string::npos;
-}
+std::wstring wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
 
 // Release names by build number, for version 10.0. Windows 10 and 11 from
 // Microsoft's "Windows 10 release information" and "Windows 11 release
@@ -60,8 +47,8 @@ const Release kServerReleases[] = {
     {26100, u"Windows Server 2025"},
 };
 
-constexpr std::uint8_t kWorkstation = 1;
-constexpr std::uint16_t kArchitectureAmd64 = 9;
+constexpr std::uint8_t kWorkstation = sysfacts::platform::kVerNtWorkstation;
+constexpr std::uint16_t kArchitectureAmd64 = sysfacts::platform::kProcessorArchitectureAmd64;
 
 std::u16string number(long long value) { return widen(std::to_string(value)); }
 
@@ -442,11 +429,9 @@ std::u16string gmtOffset(int minutesEastOfUtc) {
 }
 
 bool isWatched(const std::u16string& displayName) {
-    const std::u16string low = lowerAscii(displayName);
-    if (contains(low, kMakerWord)) return true;
-    for (const char16_t* product : kWatchedProducts)
-        if (contains(low, product)) return true;
-    return false;
+    std::wstring low = wide(displayName);
+    for (wchar_t& unit : low) unit = sysfacts::lowerAscii(unit);
+    return sysfacts::isWatchedName(low);
 }
 
 SurveyCounts countView(const std::vector<UninstallEntry>& entries, std::vector<std::u16string>& collected) {
@@ -459,7 +444,7 @@ SurveyCounts countView(const std::vector<UninstallEntry>& entries, std::vector<s
             ++c.parent;
         } else if (entry.displayName.empty()) {
             ++c.noName;
-        } else if (contains(entry.displayName, kExcludedWord)) {
+        } else if (sysfacts::contains(wide(entry.displayName), sysfacts::excludedWord)) {
             ++c.microsoft;
         } else if (std::find(collected.begin(), collected.end(), entry.displayName) != collected.end()) {
             ++c.duplicate;
