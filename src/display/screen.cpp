@@ -2,18 +2,11 @@
 
 #include "exports/cached_text.h"
 #include "exports/fixed_text.h"
-#include "platform/float_precision.h"
 #include "platform/platform.h"
 #include "sysfacts.h"
 
-#include <cmath>
-
 namespace sysfacts {
 namespace {
-
-constexpr double kInchesPerMm = 0.0393700787402;
-// 10 to the power 1: one decimal, the precision the text is written with.
-constexpr double kScale = 10.0;
 
 // Two 32-bit numbers in decimal, "*" and the quotes: 25 units at most.
 using PixelText = FixedText<32>;
@@ -47,20 +40,6 @@ bool inchValue(InchText& text) {
 }
 
 }  // namespace
-
-std::int64_t diagonalTenthsOfInch(int widthMm, int heightMm) {
-    platform::DoublePrecisionScope precision;
-    double width = widthMm, height = heightMm;
-    platform::floatingPointFence(width);
-    platform::floatingPointFence(height);
-    const double diagonalMm = std::sqrt(height * height + width * width);
-    const double x = diagonalMm * kInchesPerMm * kScale;
-    double f = std::floor(x);
-    if (x - f >= 0.5) f += 1;  // half up
-    std::int64_t tenths = static_cast<std::int64_t>(f);
-    platform::floatingPointFence(tenths);
-    return tenths;
-}
 
 }  // namespace sysfacts
 

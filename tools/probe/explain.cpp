@@ -1,10 +1,10 @@
 #include "explain.h"
 
+#include "display/diagonal.h"
 #include "software/uninstall_scan.h"
 #include "software/watched_report.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace probe {
@@ -402,11 +402,7 @@ std::u16string marketingName(std::uint32_t major, std::uint32_t minor, std::uint
 }
 
 long long diagonalTenths(int widthMm, int heightMm) {
-    const double height = heightMm, width = widthMm;
-    const double x = std::sqrt(height * height + width * width) * 0.0393700787402 * 10.0;
-    double f = std::floor(x);
-    if (x - f >= 0.5) f += 1;
-    return static_cast<long long>(f);
+    return sysfacts::diagonalTenthsOfInch(widthMm, heightMm);
 }
 
 std::u16string placeholderReason(int widthMm, int heightMm) {
