@@ -178,6 +178,14 @@ inline std::wstring readUtf8File(const wchar_t* path) {
     return text;
 }
 
+// The index the next TlsAlloc would give: a library that keeps a slot after
+// its unload moves it.
+inline DWORD nextTlsIndex() {
+    const DWORD index = TlsAlloc();
+    TlsFree(index);
+    return index;
+}
+
 inline std::wstring ownDirectory() {
     wchar_t path[MAX_PATH] = {};
     const DWORD length = GetModuleFileNameW(nullptr, path, MAX_PATH);

@@ -98,12 +98,6 @@ std::wstring textOf(const Answers& answers, int i) {
     return std::wstring(answers.text[i], answers.length[i] > 0 && answers.length[i] < kUnits ? answers.length[i] : 0);
 }
 
-DWORD nextTlsIndex() {
-    const DWORD index = TlsAlloc();
-    TlsFree(index);
-    return index;
-}
-
 bool isDisplay(int i) { return std::string(harness::kExports[i].name).rfind("getScreen", 0) == 0; }
 bool isSurvey(int i) { return std::string(harness::kExports[i].name) == "getInstallSoft"; }
 
@@ -150,7 +144,7 @@ int wmain(int argc, wchar_t** argv) {
                                 "the survey is composed again once memory is back");
     }
 
-    const DWORD tlsBefore = nextTlsIndex();
+    const DWORD tlsBefore = harness::nextTlsIndex();
     int malformed = 0;
     for (int cycle = 0; cycle < cycles; ++cycle) {
         dll = harness::loadSysfacts();
@@ -161,6 +155,6 @@ int wmain(int argc, wchar_t** argv) {
         for (int i = 0; i < kExportCount; ++i) malformed += wellFormed(pressed, i) ? 0 : 1;
     }
     harness::checkEqual(malformed, 0, "every answer of every cycle is well formed");
-    harness::checkEqual(nextTlsIndex(), tlsBefore, "the next TLS index does not move over the cycles");
+    harness::checkEqual(harness::nextTlsIndex(), tlsBefore, "the next TLS index does not move over the cycles");
     return harness::finish();
 }

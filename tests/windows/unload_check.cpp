@@ -8,12 +8,6 @@
 
 namespace {
 
-DWORD nextTlsIndex() {
-    const DWORD index = TlsAlloc();
-    TlsFree(index);
-    return index;
-}
-
 SIZE_T privateBytes() {
     PROCESS_MEMORY_COUNTERS_EX counters{};
     counters.cb = sizeof(counters);
@@ -45,11 +39,11 @@ int wmain(int argc, wchar_t** argv) {
     const int cycles = argc > 1 ? _wtoi(argv[1]) : 300;
     // The first cycles settle the heap and the loader's own bookkeeping.
     for (int i = 0; i < 5; ++i) cycle();
-    const DWORD tlsBefore = nextTlsIndex();
+    const DWORD tlsBefore = harness::nextTlsIndex();
     const DWORD handlesBefore = handleCount();
     const SIZE_T bytesBefore = privateBytes();
     for (int i = 0; i < cycles; ++i) cycle();
-    harness::checkEqual(nextTlsIndex(), tlsBefore, "the next TLS index does not move");
+    harness::checkEqual(harness::nextTlsIndex(), tlsBefore, "the next TLS index does not move");
     harness::checkEqual(handleCount(), handlesBefore, "no handle is left open");
     const long long grown = static_cast<long long>(privateBytes()) - static_cast<long long>(bytesBefore);
     std::printf("private bytes grew by %lld over %d cycles\n", grown, cycles);
