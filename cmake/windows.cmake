@@ -17,25 +17,28 @@ set(SYSFACTS_REPRODUCIBLE_LINK -Wl,--no-insert-timestamp)
 enable_language(RC)
 configure_file(src/exports/version.rc.in ${CMAKE_BINARY_DIR}/generated/version.rc @ONLY)
 
-add_library(sysfacts SHARED ${SYSFACTS_SOURCES} src/platform/windows.cpp src/exports/sysfacts.def
-    ${CMAKE_BINARY_DIR}/generated/version.rc)
-# sysfacts.dll with its MinGW import library libsysfacts.dll.a.
-set_target_properties(sysfacts PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
-    IMPORT_PREFIX lib IMPORT_SUFFIX .dll.a)
-target_include_directories(sysfacts PRIVATE src include)
-target_compile_definitions(sysfacts PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
-target_compile_options(sysfacts PRIVATE ${SYSFACTS_WARNINGS} -ffunction-sections -fdata-sections
-    $<$<COMPILE_LANGUAGE:C,CXX>:${SYSFACTS_REPRODUCIBLE_COMPILE}>)
-target_link_options(sysfacts PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
-    ${SYSFACTS_REPRODUCIBLE_LINK} -s -Wl,--gc-sections)
+# The library's code, compiled once: sysfacts.dll and the Node.js addon
+# (bindings/node) link the same objects.
+add_library(sysfacts-objects OBJECT ${SYSFACTS_SOURCES} src/platform/windows.cpp)
+target_include_directories(sysfacts-objects PUBLIC src include)
+target_compile_definitions(sysfacts-objects PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
+target_compile_options(sysfacts-objects PRIVATE ${SYSFACTS_WARNINGS} -ffunction-sections -fdata-sections
+    ${SYSFACTS_REPRODUCIBLE_COMPILE})
 # Nothing in the library throws, and a throw on this runtime first allocates
 # per-thread storage (emutls) whose failure calls abort(); without
 # exceptions and RTTI the runtime's exception machinery, the verbose
 # terminate handler and its demangler stay out of the image. Speed over
 # size for the library alone (it is small either way): at -Os the copy of a
 # kept text becomes "rep movsb", slow for short texts.
-target_compile_options(sysfacts PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptions;-fno-rtti>"
-    "$<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CONFIG:MinSizeRel>>:-O2>")
+target_compile_options(sysfacts-objects PRIVATE -fno-exceptions -fno-rtti $<$<CONFIG:MinSizeRel>:-O2>)
+
+add_library(sysfacts SHARED src/exports/sysfacts.def ${CMAKE_BINARY_DIR}/generated/version.rc)
+target_link_libraries(sysfacts PRIVATE sysfacts-objects)
+# sysfacts.dll with its MinGW import library libsysfacts.dll.a.
+set_target_properties(sysfacts PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
+    IMPORT_PREFIX lib IMPORT_SUFFIX .dll.a)
+target_link_options(sysfacts PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
+    ${SYSFACTS_REPRODUCIBLE_LINK} -s -Wl,--gc-sections)
 
 # A Windows console program that loads sysfacts.dll at run time.
 function(sysfacts_program name)
@@ -67,6 +70,9 @@ target_compile_options(sysfacts-header-c PRIVATE -std=c99 -Wall -Wextra -Wpedant
 
 # Import libraries, install layout, CMake package.
 include(cmake/packaging.cmake)
+
+# The Node.js addon, when the Node-API headers are given.
+include(bindings/node/addon.cmake)
 
 include(CTest)
 if(BUILD_TESTING)

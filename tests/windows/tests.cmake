@@ -184,7 +184,7 @@ endif()
 # native build only: no object of the DLL defines or calls it.
 add_test(NAME image-no-test-reset
     COMMAND sh -c "symbols=$(llvm-nm \"$@\") && ! printf '%s\\n' \"$symbols\" | grep ForTesting"
-            sh $<TARGET_OBJECTS:sysfacts>
+            sh $<TARGET_OBJECTS:sysfacts-objects>
     COMMAND_EXPAND_LISTS)
 
 # The image stays small: the runtime's streams, locales and exception

@@ -1,0 +1,63 @@
+# The Node.js addon sysfacts.node (the library's code linked in, Node-API
+# found in the host program at load time) and the folders of the npm
+# packages sysfacts and @sysfacts/win32-<cpu>, ready for npm pack. Built
+# when SYSFACTS_NODE_API_INCLUDE names the Node-API headers (the include/
+# folder of the npm package node-api-headers); bindings/node/build-packages
+# gives it.
+set(SYSFACTS_NODE_API_INCLUDE "" CACHE PATH "Node-API headers (node-api-headers' include/) for the Node.js addon")
+if(NOT SYSFACTS_NODE_API_INCLUDE)
+    return()
+endif()
+if(NOT EXISTS ${SYSFACTS_NODE_API_INCLUDE}/node_api.h)
+    message(FATAL_ERROR "no node_api.h in SYSFACTS_NODE_API_INCLUDE=${SYSFACTS_NODE_API_INCLUDE}")
+endif()
+
+# Node's name for the processor (process.arch) of this build.
+if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
+    set(SYSFACTS_NODE_CPU x64)
+elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|ARM64|arm64)$")
+    set(SYSFACTS_NODE_CPU arm64)
+else()
+    set(SYSFACTS_NODE_CPU ia32)
+endif()
+
+set(SYSFACTS_NODE_DIR ${CMAKE_SOURCE_DIR}/bindings/node)
+add_library(sysfacts-node-api OBJECT ${SYSFACTS_NODE_DIR}/addon/node_api_table.cpp)
+
+# sysfacts_node_addon(TARGET OUTPUT-NAME SOURCE... ): a .node file linked as
+# sysfacts.dll is, with no import but Windows system DLLs.
+function(sysfacts_node_addon target output)
+    add_library(${target} MODULE ${ARGN} $<TARGET_OBJECTS:sysfacts-node-api>)
+    set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output} SUFFIX .node)
+    target_link_options(${target} PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
+        ${SYSFACTS_REPRODUCIBLE_LINK} -s -Wl,--gc-sections)
+endfunction()
+
+sysfacts_node_addon(sysfacts-node sysfacts ${SYSFACTS_NODE_DIR}/addon/sysfacts_node.cpp)
+target_link_libraries(sysfacts-node PRIVATE sysfacts-objects)
+sysfacts_node_addon(sysfacts-node-empty empty ${SYSFACTS_NODE_DIR}/bench/empty_node.cpp)
+foreach(target sysfacts-node-api sysfacts-node sysfacts-node-empty)
+    target_include_directories(${target} PRIVATE ${SYSFACTS_NODE_DIR}/addon include)
+    target_include_directories(${target} SYSTEM PRIVATE ${SYSFACTS_NODE_API_INCLUDE})
+    target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
+    target_compile_options(${target} PRIVATE ${SYSFACTS_WARNINGS} -ffunction-sections -fdata-sections
+        ${SYSFACTS_REPRODUCIBLE_COMPILE} -fno-exceptions -fno-rtti)
+endforeach()
+
+# The packages' folders. Their version is the project's.
+set(SYSFACTS_NPM ${CMAKE_BINARY_DIR}/npm)
+set(SYSFACTS_NODE_PLATFORM ${SYSFACTS_NPM}/win32-${SYSFACTS_NODE_CPU})
+set(SYSFACTS_NODE_PACKAGE @sysfacts/win32-${SYSFACTS_NODE_CPU})
+foreach(file package.json README.md)
+    configure_file(${SYSFACTS_NODE_DIR}/platform/${file}.in ${SYSFACTS_NODE_PLATFORM}/${file} @ONLY)
+endforeach()
+configure_file(${SYSFACTS_NODE_DIR}/sysfacts/package.json.in ${SYSFACTS_NPM}/sysfacts/package.json @ONLY)
+foreach(file index.js index.mjs index.d.ts index.d.mts README.md)
+    configure_file(${SYSFACTS_NODE_DIR}/sysfacts/${file} ${SYSFACTS_NPM}/sysfacts/${file} COPYONLY)
+endforeach()
+foreach(dir sysfacts win32-${SYSFACTS_NODE_CPU})
+    configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${SYSFACTS_NPM}/${dir}/LICENSE COPYONLY)
+endforeach()
+add_custom_command(TARGET sysfacts-node POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sysfacts-node> ${SYSFACTS_NODE_PLATFORM}/sysfacts.node
+    VERBATIM)

@@ -1,0 +1,134 @@
+// sysfacts.node: the library's seven exports as Node-API functions, with the
+// library's code linked in. For each export NAME the module has NAME(),
+// the text between the quotes, and quoted.NAME(), the whole quoted text,
+// both exactly as the export gives them. The module keeps no JavaScript
+// value between calls, so it serves any number of workers and contexts;
+// the library's own once-only guards keep the cached texts.
+#include "node_api_table.h"
+
+#include <sysfacts.h>
+
+#include <windows.h>
+
+#include <cstddef>
+
+namespace sysfacts::node {
+namespace {
+
+using ExportFunction = int(SYSFACTS_CALL*)(wchar_t*, int) noexcept;
+
+struct Export {
+    const char* name;
+    ExportFunction function;
+};
+
+// In the order all() lists them.
+const Export kExports[] = {
+    {"osDetail", osDetail},
+    {"osLanguage", osLanguage},
+    {"osCountry", osCountry},
+    {"osTimezone", osTimezone},
+    {"getInstallSoft", getInstallSoft},
+    {"getScreenPixel", getScreenPixel},
+    {"getScreenInch", getScreenInch},
+};
+
+// Room for every answer but a long survey report, on the stack.
+constexpr int kLocalUnits = 512;
+
+// A text of the process heap, released on every path.
+struct HeapUnits {
+    wchar_t* units = nullptr;
+    explicit HeapUnits(int count) noexcept
+        : units(static_cast<wchar_t*>(HeapAlloc(GetProcessHeap(), 0, static_cast<SIZE_T>(count) * sizeof(wchar_t)))) {}
+    ~HeapUnits() {
+        if (units != nullptr) HeapFree(GetProcessHeap(), 0, units);
+    }
+    HeapUnits(const HeapUnits&) = delete;
+    HeapUnits& operator=(const HeapUnits&) = delete;
+};
+
+napi_value makeString(napi_env env, const wchar_t* text, int length, bool withQuotes) noexcept {
+    // Every answer is quoted; the value is what lies between the quotes.
+    const wchar_t* start = text;
+    std::size_t units = static_cast<std::size_t>(length);
+    if (!withQuotes) {
+        if (length >= 2) {
+            start = text + 1;
+            units -= 2;
+        } else {
+            units = 0;
+        }
+    }
+    napi_value result = nullptr;
+    if (api.napi_create_string_utf16(env, reinterpret_cast<const char16_t*>(start), units, &result) != napi_ok)
+        return nullptr;
+    return result;
+}
+
+napi_value answer(napi_env env, const Export& entry, bool withQuotes) noexcept {
+    wchar_t local[kLocalUnits];
+    int length = entry.function(local, kLocalUnits);
+    if (length >= 0 && length < kLocalUnits) return makeString(env, local, length, withQuotes);
+    // A longer answer (a survey of many products): ask again with room for
+    // it. A per-call answer may grow between two calls, so a few rounds.
+    for (int round = 0; round < 4 && length >= 0 && length < 0x7FFFFFFF; ++round) {
+        const int capacity = length + 1;
+        HeapUnits buffer(capacity);
+        if (buffer.units == nullptr) {
+            api.napi_throw_error(env, "ENOMEM", "sysfacts: out of memory for the answer");
+            return nullptr;
+        }
+        length = entry.function(buffer.units, capacity);
+        if (length >= 0 && length < capacity) return makeString(env, buffer.units, length, withQuotes);
+    }
+    api.napi_throw_error(env, nullptr, "sysfacts: the answer kept changing its length");
+    return nullptr;
+}
+
+const Export* calledExport(napi_env env, napi_callback_info info) noexcept {
+    void* data = nullptr;
+    if (api.napi_get_cb_info(env, info, nullptr, nullptr, nullptr, &data) != napi_ok) return nullptr;
+    return static_cast<const Export*>(data);
+}
+
+napi_value value(napi_env env, napi_callback_info info) noexcept {
+    const Export* entry = calledExport(env, info);
+    return entry == nullptr ? nullptr : answer(env, *entry, false);
+}
+
+napi_value quotedValue(napi_env env, napi_callback_info info) noexcept {
+    const Export* entry = calledExport(env, info);
+    return entry == nullptr ? nullptr : answer(env, *entry, true);
+}
+
+bool addFunction(napi_env env, napi_value object, const Export& entry, napi_callback callback) noexcept {
+    napi_value function = nullptr;
+    return api.napi_create_function(env, entry.name, NAPI_AUTO_LENGTH, callback, const_cast<Export*>(&entry),
+                                    &function) == napi_ok &&
+           api.napi_set_named_property(env, object, entry.name, function) == napi_ok;
+}
+
+}  // namespace
+}  // namespace sysfacts::node
+
+extern "C" {
+
+// The Node-API version the module is built against; Node asks for it.
+__declspec(dllexport) int32_t node_api_module_get_api_version_v1(void) {
+    return NAPI_VERSION;
+}
+
+__declspec(dllexport) napi_value napi_register_module_v1(napi_env env, napi_value exports) {
+    using namespace sysfacts::node;
+    if (!haveNodeApi(env)) return nullptr;
+    napi_value quoted = nullptr;
+    if (api.napi_create_object(env, &quoted) != napi_ok) return nullptr;
+    for (const Export& entry : kExports) {
+        if (!addFunction(env, exports, entry, value) || !addFunction(env, quoted, entry, quotedValue)) return nullptr;
+    }
+    if (api.napi_set_named_property(env, exports, "quoted", quoted) != napi_ok) return nullptr;
+    return exports;
+}
+
+}  // extern "C"

@@ -1,0 +1,146 @@
+'use strict';
+// sysfacts: facts about the Windows machine from the Node-API addon of the
+// package @sysfacts/win32-<arch>, which npm installs beside this one as an
+// optional dependency for the running Windows and processor only.
+//
+// Off Windows every function answers null. On Windows without a fitting
+// addon, importing still works and every call throws an Error that names
+// the package to install.
+
+// The addon's functions, in the order all() lists them.
+const names = Object.freeze([
+  'osDetail',
+  'osLanguage',
+  'osCountry',
+  'osTimezone',
+  'getInstallSoft',
+  'getScreenPixel',
+  'getScreenInch',
+]);
+
+// The addon's package for each process.arch on Windows.
+// arm64: '@sysfacts/win32-arm64' joins once its image is released.
+const addonPackages = Object.freeze({
+  ia32: '@sysfacts/win32-ia32',
+  x64: '@sysfacts/win32-x64',
+});
+
+const version = require('./package.json').version;
+const onWindows = process.platform === 'win32';
+
+function packageError(message, cause) {
+  const error = cause === undefined ? new Error(message) : new Error(message, { cause });
+  error.code = 'SYSFACTS_ADDON_MISSING';
+  return error;
+}
+
+// The addon's functions, or the Error every call throws when it cannot be
+// had (kept, so each call throws the same words without trying again).
+function loadAddon() {
+  const arch = process.arch;
+  const name = addonPackages[arch];
+  if (name === undefined) {
+    return packageError(
+      `sysfacts ${version} has no addon for Windows on process.arch ${arch}: ` +
+        `packages exist for ${Object.keys(addonPackages).join(' and ')}`,
+    );
+  }
+  const install = `npm install ${name}@${version}`;
+  let found;
+  try {
+    found = require(`${name}/package.json`).version;
+  } catch (cause) {
+    return packageError(
+      `sysfacts needs the package ${name} for this Node (process.arch ${arch}), and it is not installed: ` +
+        `run "${install}" (npm leaves optional dependencies out with --omit=optional, --no-optional ` +
+        `or when installing for another processor)`,
+      cause,
+    );
+  }
+  if (found !== version) {
+    return packageError(
+      `sysfacts ${version} needs ${name} ${version} for this Node (process.arch ${arch}), ` +
+        `but ${name} ${found} is installed: run "${install}"`,
+    );
+  }
+  let addon;
+  try {
+    addon = require(`${name}/sysfacts.node`);
+  } catch (cause) {
+    return packageError(
+      `sysfacts could not load ${name} ${version} into this Node (process.arch ${arch}): ` +
+        `${cause && cause.message}; reinstall it with "${install}"` +
+        ' (in Electron, keep .node files out of app.asar: asarUnpack)',
+      cause,
+    );
+  }
+  for (const key of names) {
+    if (typeof addon[key] !== 'function' || typeof addon.quoted[key] !== 'function') {
+      return packageError(`sysfacts: ${name} ${version} has no function ${key}: reinstall it with "${install}"`);
+    }
+  }
+  return addon;
+}
+
+// Loaded with the package, so the first answer costs no load.
+const addon = onWindows ? loadAddon() : null;
+
+function binding() {
+  if (addon instanceof Error) {
+    // A fresh Error, so its stack shows the caller; the same words.
+    const error = packageError(addon.message, addon.cause);
+    throw error;
+  }
+  return addon;
+}
+
+function osDetail() {
+  return onWindows ? binding().osDetail() : null;
+}
+function osLanguage() {
+  return onWindows ? binding().osLanguage() : null;
+}
+function osCountry() {
+  return onWindows ? binding().osCountry() : null;
+}
+function osTimezone() {
+  return onWindows ? binding().osTimezone() : null;
+}
+function getInstallSoft() {
+  return onWindows ? binding().getInstallSoft() : null;
+}
+function getScreenPixel() {
+  return onWindows ? binding().getScreenPixel() : null;
+}
+function getScreenInch() {
+  return onWindows ? binding().getScreenInch() : null;
+}
+
+function all() {
+  if (!onWindows) return null;
+  const functions = binding();
+  const facts = {};
+  for (const key of names) facts[key] = functions[key]();
+  return facts;
+}
+
+function raw(name) {
+  if (typeof name !== 'string' || !names.includes(name)) {
+    const shown =
+      typeof name === 'string' ? JSON.stringify(name) : name === null ? 'null' : `a value of type ${typeof name}`;
+    throw new TypeError(`sysfacts.raw: unknown name ${shown}; the names are ${names.join(', ')}`);
+  }
+  return onWindows ? binding().quoted[name]() : null;
+}
+
+module.exports = {
+  osDetail,
+  osLanguage,
+  osCountry,
+  osTimezone,
+  getInstallSoft,
+  getScreenPixel,
+  getScreenInch,
+  all,
+  raw,
+};
