@@ -35,6 +35,7 @@ endfunction()
 
 sysfacts_node_addon(sysfacts-node sysfacts ${SYSFACTS_NODE_DIR}/addon/sysfacts_node.cpp)
 target_link_libraries(sysfacts-node PRIVATE sysfacts-objects)
+target_compile_definitions(sysfacts-node PRIVATE SYSFACTS_VERSION="${PROJECT_VERSION}")
 sysfacts_node_addon(sysfacts-node-empty empty ${SYSFACTS_NODE_DIR}/bench/empty_node.cpp)
 foreach(target sysfacts-node-api sysfacts-node sysfacts-node-empty)
     target_include_directories(${target} PRIVATE ${SYSFACTS_NODE_DIR}/addon include)
@@ -52,7 +53,14 @@ foreach(file package.json README.md)
     configure_file(${SYSFACTS_NODE_DIR}/platform/${file}.in ${SYSFACTS_NODE_PLATFORM}/${file} @ONLY)
 endforeach()
 configure_file(${SYSFACTS_NODE_DIR}/sysfacts/package.json.in ${SYSFACTS_NPM}/sysfacts/package.json @ONLY)
-foreach(file index.js index.mjs index.d.ts index.d.mts README.md)
+# The loader carries the version in its code: reading package.json again
+# would cost a file lookup on every load.
+file(READ ${SYSFACTS_NODE_DIR}/sysfacts/index.js SYSFACTS_NODE_LOADER)
+string(REPLACE "const version = '0.0.0-source';" "const version = '${PROJECT_VERSION}';"
+    SYSFACTS_NODE_LOADER "${SYSFACTS_NODE_LOADER}")
+file(WRITE ${SYSFACTS_NPM}/sysfacts/index.js "${SYSFACTS_NODE_LOADER}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SYSFACTS_NODE_DIR}/sysfacts/index.js)
+foreach(file index.mjs index.d.ts index.d.mts README.md)
     configure_file(${SYSFACTS_NODE_DIR}/sysfacts/${file} ${SYSFACTS_NPM}/sysfacts/${file} COPYONLY)
 endforeach()
 foreach(dir sysfacts win32-${SYSFACTS_NODE_CPU})

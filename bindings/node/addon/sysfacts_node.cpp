@@ -3,7 +3,8 @@
 // the text between the quotes, and quoted.NAME(), the whole quoted text,
 // both exactly as the export gives them. The module keeps no JavaScript
 // value between calls, so it serves any number of workers and contexts;
-// the library's own once-only guards keep the cached texts.
+// the library's own once-only guards keep the cached texts. version is the
+// library's version.
 #include "node_api_table.h"
 
 #include <sysfacts.h>
@@ -127,7 +128,12 @@ __declspec(dllexport) napi_value napi_register_module_v1(napi_env env, napi_valu
     for (const Export& entry : kExports) {
         if (!addFunction(env, exports, entry, value) || !addFunction(env, quoted, entry, quotedValue)) return nullptr;
     }
-    if (api.napi_set_named_property(env, exports, "quoted", quoted) != napi_ok) return nullptr;
+    // The loader checks that it and the addon come from one release.
+    napi_value version = nullptr;
+    if (api.napi_set_named_property(env, exports, "quoted", quoted) != napi_ok ||
+        api.napi_create_string_utf8(env, SYSFACTS_VERSION, NAPI_AUTO_LENGTH, &version) != napi_ok ||
+        api.napi_set_named_property(env, exports, "version", version) != napi_ok)
+        return nullptr;
     return exports;
 }
 

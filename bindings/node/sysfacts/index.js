@@ -25,13 +25,30 @@ const addonPackages = Object.freeze({
   x64: '@sysfacts/win32-x64',
 });
 
-const version = require('./package.json').version;
+// The project's version, written in when the package is built (a second
+// require of package.json would cost another file lookup on every load).
+const version = '0.0.0-source';
 const onWindows = process.platform === 'win32';
+const path = require('path');
 
 function packageError(message, cause) {
   const error = cause === undefined ? new Error(message) : new Error(message, { cause });
   error.code = 'SYSFACTS_ADDON_MISSING';
   return error;
+}
+
+// npm, pnpm and yarn's node_modules all put a package's dependencies beside
+// it: the addon is opened there straight away, without the module lookup of
+// require(), whose file queries cost more than the load itself where they
+// are slow (Wine: 5 to 15 ms). Null where it is not there.
+function loadBeside(name) {
+  const module = { exports: {} };
+  try {
+    process.dlopen(module, path.join(__dirname, '..', ...name.split('/'), 'sysfacts.node'));
+  } catch (error) {
+    return null;
+  }
+  return module.exports;
 }
 
 // The addon's functions, or the Error every call throws when it cannot be
@@ -46,32 +63,29 @@ function loadAddon() {
     );
   }
   const install = `npm install ${name}@${version}`;
-  let found;
-  try {
-    found = require(`${name}/package.json`).version;
-  } catch (cause) {
-    return packageError(
-      `sysfacts needs the package ${name} for this Node (process.arch ${arch}), and it is not installed: ` +
-        `run "${install}" (npm leaves optional dependencies out with --omit=optional, --no-optional ` +
-        `or when installing for another processor)`,
-      cause,
-    );
-  }
-  if (found !== version) {
-    return packageError(
-      `sysfacts ${version} needs ${name} ${version} for this Node (process.arch ${arch}), ` +
-        `but ${name} ${found} is installed: run "${install}"`,
-    );
-  }
   let addon;
   try {
-    addon = require(`${name}/sysfacts.node`);
+    addon = loadBeside(name) || require(`${name}/sysfacts.node`);
   } catch (cause) {
+    if (cause && cause.code === 'MODULE_NOT_FOUND') {
+      return packageError(
+        `sysfacts needs the package ${name} for this Node (process.arch ${arch}), and it is not installed: ` +
+          `run "${install}" (npm leaves optional dependencies out with --omit=optional, --no-optional ` +
+          `or when installing for another processor)`,
+        cause,
+      );
+    }
     return packageError(
-      `sysfacts could not load ${name} ${version} into this Node (process.arch ${arch}): ` +
+      `sysfacts could not load ${name} into this Node (process.arch ${arch}): ` +
         `${cause && cause.message}; reinstall it with "${install}"` +
         ' (in Electron, keep .node files out of app.asar: asarUnpack)',
       cause,
+    );
+  }
+  if (addon.version !== version) {
+    return packageError(
+      `sysfacts ${version} needs ${name} ${version} for this Node (process.arch ${arch}), ` +
+        `but ${name} ${addon.version} is installed: run "${install}"`,
     );
   }
   for (const key of names) {

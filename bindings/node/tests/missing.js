@@ -2,9 +2,10 @@
 // Windows Node in a consumer folder without the addon's package for its
 // processor: importing works, and every call throws an Error that names the
 // package to install and process.arch.
-//   node missing.js ROW
+//   node missing.js ROW [PATTERN]   (PATTERN: a further regular expression
+//                                    the message must match)
 const { ok, same, throws, within, withinAsync, finish } = require('./harness');
-const [row] = process.argv.slice(2);
+const [row, extra] = process.argv.slice(2);
 const names = ['osDetail', 'osLanguage', 'osCountry', 'osTimezone', 'getInstallSoft', 'getScreenPixel', 'getScreenInch'];
 
 async function main() {
@@ -20,6 +21,7 @@ async function main() {
     const wanted = process.arch === 'x64' ? '@sysfacts/win32-x64' : '@sysfacts/win32-ia32';
     const patterns = [new RegExp(wanted.replace('/', '\\/')), new RegExp(`process\\.arch ${process.arch}\\b`),
       new RegExp(`npm install ${wanted.replace('/', '\\/')}@\\d+\\.\\d+\\.\\d+`)];
+    if (extra) patterns.push(new RegExp(extra));
     const calls = [
       ...names.map((name) => [`${name}()`, () => sysfacts[name]()]),
       ['all()', () => sysfacts.all()],

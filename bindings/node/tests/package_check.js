@@ -61,6 +61,10 @@ for (const entry of packages) {
         [...exportNames, 'all', 'raw'].sort().join(' '),
         "the loader's functions",
       );
+      ok(
+        read(entry.folder, 'index.js').toString('utf8').includes(`const version = '${version}';`),
+        "index.js carries the project's version",
+      );
       const declarations = read(entry.folder, 'index.d.ts').toString('utf8');
       for (const name of exportNames)
         ok(
