@@ -69,3 +69,6 @@ endforeach()
 add_custom_command(TARGET sysfacts-node POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sysfacts-node> ${SYSFACTS_NODE_PLATFORM}/sysfacts.node
     VERBATIM)
+
+# The addon in a program that is not Node (bindings/node/tests/run runs it).
+sysfacts_program(foreign-host-check ${SYSFACTS_NODE_DIR}/tests/foreign_host_check.cpp)
