@@ -73,6 +73,7 @@ set_tests_properties(import-lib-msvc-names PROPERTIES FAIL_REGULAR_EXPRESSION "F
 # The version resource, read back with the version API (the test's import).
 sysfacts_program(version-check tests/windows/version_check.cpp)
 target_link_libraries(version-check PRIVATE version)
+add_dependencies(version-check sysfacts-probe)
 sysfacts_package_test(version-resource version-check ${PROJECT_VERSION})
 
 # The installed package, used by examples/consumer with find_package, and

@@ -333,6 +333,26 @@ int wmain() {
         CHECK(run.out.empty(), "stdout holds %s", run.out.c_str());
         CHECK(run.err.find("sysfacts.dll is not beside the probe") != std::string::npos, "stderr: %s", run.err.c_str());
     }
+    // Beside a sysfacts.dll that is no image for this process, the probe
+    // names the file in Windows' message instead of leaving its "%1".
+    const std::wstring bogus = lone + L"\\sysfacts.dll";
+    row = "(beside a sysfacts.dll that is not an image)";
+    const HANDLE file = CreateFileW(bogus.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CHECK(file != INVALID_HANDLE_VALUE, "cannot write the stand-in sysfacts.dll (%lu)", GetLastError());
+    if (file != INVALID_HANDLE_VALUE) {
+        static const char kNotAnImage[] = "MZ but no image follows";
+        DWORD written = 0;
+        WriteFile(file, kNotAnImage, sizeof kNotAnImage, &written, nullptr);
+        CloseHandle(file);
+        const Run run = runProgram(copy, L"", ownDirectory());
+        CHECK(run.exitCode == 1, "exit code %lu, not 1", run.exitCode);
+        CHECK(run.err.find("cannot load ") != std::string::npos && run.err.find("sysfacts.dll (error ") !=
+                                                                        std::string::npos,
+              "stderr does not say which file could not be loaded and why: %s", run.err.c_str());
+        CHECK(run.err.find('%') == std::string::npos, "stderr leaves an insert of Windows' message: %s",
+              run.err.c_str());
+    }
+    DeleteFileW(bogus.c_str());
     DeleteFileW(copy.c_str());
     RemoveDirectoryW(lone.c_str());
 
