@@ -144,9 +144,9 @@ std::u16string missingCallsNote(const ProbeFacts& facts) {
     if (known && newerCount == facts.missingCalls.size())
         note += u"; each came with a release newer than " + system;
     else if (known && newerCount == 0)
-        note += u", though " + system + u" is that of the releases named or later";
+        note += u", though " + system + u" is as new as the releases named";
     else if (known)
-        note += u"; " + newer + u" came with releases newer than " + system + u", the others with older ones";
+        note += u"; of them, " + newer + u" came with a release newer than " + system;
     return note + u"; the facts they give are left out, nothing else";
 }
 
