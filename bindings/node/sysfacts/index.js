@@ -44,7 +44,8 @@ function packageError(message, cause) {
 function loadBeside(name) {
   const module = { exports: {} };
   try {
-    process.dlopen(module, path.join(__dirname, '..', ...name.split('/'), 'sysfacts.node'));
+    // As require() opens a .node file: a long path takes the \\?\ form.
+    process.dlopen(module, path.toNamespacedPath(path.join(__dirname, '..', ...name.split('/'), 'sysfacts.node')));
   } catch (error) {
     return null;
   }
