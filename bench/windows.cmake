@@ -4,9 +4,14 @@
 
 set(SYSFACTS_BENCH_DIR ${CMAKE_CURRENT_LIST_DIR})
 
+# The library's objects carry its compile settings, the DLL its link ones.
 function(sysfacts_bench_dll_like target)
-    foreach(property COMPILE_DEFINITIONS COMPILE_OPTIONS INCLUDE_DIRECTORIES LINK_OPTIONS)
-        get_target_property(value sysfacts ${property})
+    foreach(from_property sysfacts-objects:COMPILE_DEFINITIONS sysfacts-objects:COMPILE_OPTIONS
+            sysfacts-objects:INCLUDE_DIRECTORIES sysfacts:LINK_OPTIONS)
+        string(REPLACE ":" ";" from_property ${from_property})
+        list(GET from_property 0 from)
+        list(GET from_property 1 property)
+        get_target_property(value ${from} ${property})
         if(value)
             set_property(TARGET ${target} PROPERTY ${property} ${value})
         endif()
@@ -35,6 +40,7 @@ set_target_properties(sysfacts-padded PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
 
 get_target_property(sysfacts_sources sysfacts SOURCES)
 add_library(sysfacts-mapped SHARED ${sysfacts_sources})
+target_link_libraries(sysfacts-mapped PRIVATE sysfacts-objects)
 sysfacts_bench_dll_like(sysfacts-mapped)
 target_link_options(sysfacts-mapped PRIVATE -Wl,-Map=${CMAKE_BINARY_DIR}/mapped/sysfacts.map)
 set_target_properties(sysfacts-mapped PROPERTIES PREFIX "" OUTPUT_NAME sysfacts

@@ -43,3 +43,15 @@ const char* missingNodeApiFunction() noexcept;
 bool haveNodeApi(napi_env env) noexcept;
 
 }  // namespace sysfacts::node
+
+// An addon's two entry points: the Node-API version it is built for, which
+// Node asks first, and its start, which runs init(env, exports) once the
+// host's Node-API is known to be complete.
+#define SYSFACTS_NODE_MODULE(init)                                                            \
+    extern "C" __declspec(dllexport) int32_t node_api_module_get_api_version_v1(void) {     \
+        return NAPI_VERSION;                                                                  \
+    }                                                                                         \
+    extern "C" __declspec(dllexport) napi_value napi_register_module_v1(napi_env env,       \
+                                                                        napi_value exports) { \
+        return ::sysfacts::node::haveNodeApi(env) ? init(env, exports) : nullptr;             \
+    }

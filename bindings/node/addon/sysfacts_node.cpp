@@ -110,19 +110,7 @@ bool addFunction(napi_env env, napi_value object, const Export& entry, napi_call
            api.napi_set_named_property(env, object, entry.name, function) == napi_ok;
 }
 
-}  // namespace
-}  // namespace sysfacts::node
-
-extern "C" {
-
-// The Node-API version the module is built against; Node asks for it.
-__declspec(dllexport) int32_t node_api_module_get_api_version_v1(void) {
-    return NAPI_VERSION;
-}
-
-__declspec(dllexport) napi_value napi_register_module_v1(napi_env env, napi_value exports) {
-    using namespace sysfacts::node;
-    if (!haveNodeApi(env)) return nullptr;
+napi_value start(napi_env env, napi_value exports) noexcept {
     napi_value quoted = nullptr;
     if (api.napi_create_object(env, &quoted) != napi_ok) return nullptr;
     for (const Export& entry : kExports) {
@@ -137,4 +125,8 @@ __declspec(dllexport) napi_value napi_register_module_v1(napi_env env, napi_valu
     return exports;
 }
 
-}  // extern "C"
+}  // namespace
+}  // namespace sysfacts::node
+
+SYSFACTS_NODE_MODULE(sysfacts::node::start)
+

@@ -15,22 +15,15 @@ napi_value constant(napi_env env, napi_callback_info) noexcept {
     return result;
 }
 
-}  // namespace
-
-extern "C" {
-
-__declspec(dllexport) int32_t node_api_module_get_api_version_v1(void) {
-    return NAPI_VERSION;
-}
-
-__declspec(dllexport) napi_value napi_register_module_v1(napi_env env, napi_value exports) {
-    using namespace sysfacts::node;
-    if (!haveNodeApi(env)) return nullptr;
+napi_value start(napi_env env, napi_value exports) noexcept {
     napi_value function = nullptr;
-    if (api.napi_create_function(env, "constant", NAPI_AUTO_LENGTH, constant, nullptr, &function) != napi_ok ||
-        api.napi_set_named_property(env, exports, "constant", function) != napi_ok)
+    if (sysfacts::node::api.napi_create_function(env, "constant", NAPI_AUTO_LENGTH, constant, nullptr, &function) !=
+            napi_ok ||
+        sysfacts::node::api.napi_set_named_property(env, exports, "constant", function) != napi_ok)
         return nullptr;
     return exports;
 }
 
-}  // extern "C"
+}  // namespace
+
+SYSFACTS_NODE_MODULE(start)

@@ -90,7 +90,7 @@ function loadAddon() {
     );
   }
   for (const key of names) {
-    if (typeof addon[key] !== 'function' || typeof addon.quoted[key] !== 'function') {
+    if (typeof addon[key] !== 'function' || typeof (addon.quoted && addon.quoted[key]) !== 'function') {
       return packageError(`sysfacts: ${name} ${version} has no function ${key}: reinstall it with "${install}"`);
     }
   }

@@ -28,6 +28,7 @@ const [probeFile, row, exeName] = process.argv.slice(2);
 const probe = JSON.parse(fs.readFileSync(probeFile, 'utf8'));
 const names = Object.keys(probe);
 const sysfacts = require('sysfacts');
+const exportNames = require('./export_names').exportNames();
 
 function checkAnswers(api, how) {
   within(how, () => {
@@ -109,6 +110,7 @@ async function checkWorkers() {
 async function main() {
   await withinAsync(`row ${row}`, async () => {
     if (exeName) same(path.basename(process.execPath), exeName, 'the host program');
+    same(names.slice().sort().join(' '), exportNames.slice().sort().join(' '), "the probe's exports");
     checkAnswers(sysfacts, 'require');
     const esm = await import('sysfacts');
     checkAnswers(esm, 'import');

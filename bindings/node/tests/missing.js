@@ -6,7 +6,7 @@
 //                                    the message must match)
 const { ok, same, throws, within, withinAsync, finish } = require('./harness');
 const [row, extra] = process.argv.slice(2);
-const names = ['osDetail', 'osLanguage', 'osCountry', 'osTimezone', 'getInstallSoft', 'getScreenPixel', 'getScreenInch'];
+const names = require('./export_names').exportNames();
 
 async function main() {
   await withinAsync(`row ${row}`, async () => {

@@ -3,7 +3,7 @@
 // function answers null, and raw() still refuses a name it does not know.
 //   node off_windows.js
 const { same, throws, within, withinAsync, finish } = require('./harness');
-const names = ['osDetail', 'osLanguage', 'osCountry', 'osTimezone', 'getInstallSoft', 'getScreenPixel', 'getScreenInch'];
+const names = require('./export_names').exportNames();
 
 async function main() {
   const faces = [['require', require('sysfacts')], ['import', await import('sysfacts')]];

@@ -8,14 +8,7 @@ const path = require('path');
 const { ok, same, within, finish } = require('./harness');
 const [unpacked, version, defFile] = process.argv.slice(2);
 
-// The library's exports, as its .def lists them.
-const exportNames = fs
-  .readFileSync(defFile, 'utf8')
-  .split('\n')
-  .map((line) => /^\s+(\w+)\s+@\d+/.exec(line))
-  .filter(Boolean)
-  .map((match) => match[1])
-  .sort();
+const exportNames = require('./export_names').exportNames(defFile).sort();
 ok(exportNames.length === 7, `sysfacts.def lists ${exportNames.length} exports`);
 
 const packages = [
