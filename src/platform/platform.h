@@ -39,6 +39,9 @@ private:
     Lock& lock_;
 };
 
+// Sleep(0): gives the rest of this thread's time slice to another thread.
+void yieldThread() noexcept;
+
 // ---- process heap ---------------------------------------------------------
 
 // HeapReAlloc (HeapAlloc for a null block) on the process heap: the grown
@@ -113,6 +116,14 @@ RegKey localMachineKey() noexcept;
 long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
                   RegKey* result) noexcept;
 long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept;
+// A key's sub-key count and last-write time (a FILETIME as one number):
+// adding or deleting a sub-key changes at least one of them.
+struct KeyStamp {
+    std::uint32_t subKeys = 0;
+    std::uint64_t lastWrite = 0;
+};
+// RegQueryInfoKeyW for both; all zeros when it fails.
+long regQueryInfoKeyStamp(RegKey key, KeyStamp* stamp) noexcept;
 // nameLength: in code units, the buffer's size on entry.
 long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
                   std::uint32_t* nameLength) noexcept;

@@ -56,6 +56,8 @@ Function procAddress(HMODULE module, const char* name) {
 void acquireLock(Lock& lock) noexcept { AcquireSRWLockExclusive(srw(lock)); }
 void releaseLock(Lock& lock) noexcept { ReleaseSRWLockExclusive(srw(lock)); }
 
+void yieldThread() noexcept { Sleep(0); }
+
 void* heapRealloc(void* block, std::size_t bytes) noexcept {
     HANDLE heap = GetProcessHeap();
     return block != nullptr ? HeapReAlloc(heap, 0, block, bytes) : HeapAlloc(heap, 0, bytes);
@@ -147,6 +149,19 @@ long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
     LONG status = RegQueryInfoKeyW(reinterpret_cast<HKEY>(key), nullptr, nullptr, nullptr, &count,
                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     *subKeys = count;
+    return status;
+}
+
+long regQueryInfoKeyStamp(RegKey key, KeyStamp* stamp) noexcept {
+    DWORD count = 0;
+    FILETIME written{};
+    LONG status = RegQueryInfoKeyW(reinterpret_cast<HKEY>(key), nullptr, nullptr, nullptr, &count,
+                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &written);
+    *stamp = KeyStamp{};
+    if (status == ERROR_SUCCESS) {
+        stamp->subKeys = count;
+        stamp->lastWrite = (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    }
     return status;
 }
 
