@@ -64,6 +64,17 @@ set_target_properties(late-caller PROPERTIES PREFIX "")
 target_compile_options(late-caller PRIVATE ${SYSFACTS_WARNINGS})
 target_link_options(late-caller PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE})
 add_dependencies(late-call-check late-caller)
+# Hostile hosts, round two: threads held or ended inside first calls (the
+# host hooks the library's imports), another DLL's DllMain beside a first
+# call, the host's SSE state, and another process uninstalling meanwhile.
+sysfacts_program(stall-check tests/windows/stall_check.cpp)
+add_library(dllmain-caller SHARED tests/windows/dllmain_caller.cpp)
+set_target_properties(dllmain-caller PROPERTIES PREFIX "")
+target_compile_options(dllmain-caller PRIVATE ${SYSFACTS_WARNINGS})
+target_link_options(dllmain-caller PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE})
+add_dependencies(stall-check dllmain-caller late-caller)
+sysfacts_program(mxcsr-check tests/windows/mxcsr_check.cpp)
+sysfacts_program(survey-race-check tests/windows/survey_race_check.cpp)
 # The probe as a user runs it.
 sysfacts_program(probe-check tests/windows/probe_check.cpp)
 target_include_directories(probe-check PRIVATE tests/probe)
@@ -171,6 +182,17 @@ foreach(prefix win64 win32)
     sysfacts_wine_test(late-call-${prefix} ${prefix} late-call-check)
     # The loader runs late-caller.dll's detach after the program's own end.
     set_tests_properties(late-call-${prefix} PROPERTIES PASS_REGULAR_EXPRESSION "late calls checked: 7")
+endforeach()
+foreach(prefix win64 win32)
+    foreach(mode terminate dllmain exit)
+        sysfacts_wine_test(stall-${mode}-${prefix} ${prefix} stall-check ${mode})
+    endforeach()
+    # Compare the survey with a read of their own, so nothing writes the keys meanwhile.
+    set_tests_properties(stall-terminate-${prefix} stall-dllmain-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
+    sysfacts_wine_test(mxcsr-${prefix} ${prefix} mxcsr-check 13.3)
+    sysfacts_wine_test(survey-race-${prefix} ${prefix} survey-race-check 5)
+    # Writes 5,000 uninstall entries and deletes them again.
+    set_tests_properties(survey-race-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
 endforeach()
 if(SYSFACTS_XVFB)
     # Xvfb's 2510x1383 screen at its default resolution measures 664 x 366 mm.
