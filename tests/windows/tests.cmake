@@ -171,6 +171,8 @@ endforeach()
 
 sysfacts_wine_prefix(baddata win64 --import ${SYSFACTS_FIXTURES}/uninstall-bad.reg:64)
 sysfacts_wine_test(baddata baddata baddata-check Z:${SYSFACTS_FIXTURES}/uninstall-bad.expected)
+sysfacts_wine_test(survey-race-wow64 baddata survey-race-check 5)
+set_tests_properties(baddata survey-race-wow64 PROPERTIES RESOURCE_LOCK registry-baddata)
 
 add_test(NAME nothing-written
     COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/nothing-written ${SYSFACTS_PREFIXES}/pristine
@@ -193,10 +195,13 @@ foreach(prefix win64 win32)
     # Compare the survey with a read of their own, so nothing writes the keys meanwhile.
     set_tests_properties(stall-terminate-${prefix} stall-dllmain-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
     sysfacts_wine_test(mxcsr-${prefix} ${prefix} mxcsr-check 13.3)
-    sysfacts_wine_test(survey-race-${prefix} ${prefix} survey-race-check 5)
-    # Writes 5,000 uninstall entries and deletes them again.
-    set_tests_properties(survey-race-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
 endforeach()
+# Another process uninstalling during the first survey. It churns the
+# uninstall keys for seconds, and any survey meanwhile is answered but not
+# kept, so it runs in prefixes where nothing else reads them at the time:
+# one of its own (32-bit Windows) and the bad-data one (WOW64).
+sysfacts_wine_prefix(survey win32)
+sysfacts_wine_test(survey-race-win32 survey survey-race-check 5)
 if(SYSFACTS_XVFB)
     # Xvfb's 2510x1383 screen at its default resolution measures 664 x 366 mm.
     foreach(prefix win64 win32)
