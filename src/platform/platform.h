@@ -5,40 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#if !defined(_WIN32)
-#include <mutex>
-#endif
 
 namespace sysfacts::platform {
 
-// ---- locks -------------------------------------------------------------
+// ---- threads -------------------------------------------------------------
 
-#if defined(_WIN32)
-// An SRWLOCK: all-zero is its initial state, so a static Lock needs no
-// dynamic initialisation.
-struct Lock {
-    void* srw = nullptr;
-};
-#else
-struct Lock {
-    std::mutex mutex;
-};
-#endif
-
-void acquireLock(Lock& lock) noexcept;
-void releaseLock(Lock& lock) noexcept;
-
-class LockGuard {
-public:
-    explicit LockGuard(Lock& lock) noexcept : lock_(lock) { acquireLock(lock_); }
-    ~LockGuard() { releaseLock(lock_); }
-    LockGuard(const LockGuard&) = delete;
-    LockGuard& operator=(const LockGuard&) = delete;
-
-private:
-    Lock& lock_;
-};
-
+// The library holds no lock: no caller ever waits for another (once.h).
 // Sleep(0): gives the rest of this thread's time slice to another thread.
 void yieldThread() noexcept;
 

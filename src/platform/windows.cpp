@@ -9,7 +9,6 @@ namespace sysfacts::platform {
 namespace {
 
 static_assert(sizeof(OSVERSIONINFOEXW) == 284, "OSVERSIONINFOEXW size");
-static_assert(sizeof(Lock) == sizeof(SRWLOCK), "Lock must be an SRWLOCK");
 static_assert(sizeof(wchar_t) == 2, "wchar_t must be a UTF-16 code unit");
 
 // platform.h mirrors these values so that the library needs no <windows.h>.
@@ -24,8 +23,6 @@ static_assert(kKeyRead == KEY_READ);
 static_assert(kKeyWow64_64Key == KEY_WOW64_64KEY);
 static_assert(kHorzSize == HORZSIZE);
 static_assert(kVertSize == VERTSIZE);
-
-SRWLOCK* srw(Lock& lock) { return reinterpret_cast<SRWLOCK*>(&lock.srw); }
 
 class UniqueModule {
 public:
@@ -53,8 +50,6 @@ Function procAddress(HMODULE module, const char* name) {
 
 }  // namespace
 
-void acquireLock(Lock& lock) noexcept { AcquireSRWLockExclusive(srw(lock)); }
-void releaseLock(Lock& lock) noexcept { ReleaseSRWLockExclusive(srw(lock)); }
 
 void yieldThread() noexcept { Sleep(0); }
 

@@ -99,14 +99,6 @@ namespace sysfacts::platform {
 
 using fake::state;
 
-void acquireLock(Lock& lock) noexcept {
-    if (lock.mutex.try_lock()) return;
-    ++state().lockWaiters;
-    lock.mutex.lock();
-    --state().lockWaiters;
-}
-void releaseLock(Lock& lock) noexcept { lock.mutex.unlock(); }
-
 void yieldThread() noexcept { std::this_thread::yield(); }
 
 void* heapRealloc(void* block, std::size_t bytes) noexcept {

@@ -116,7 +116,6 @@ struct State {
     std::atomic<bool> stallUsed{false};
     std::atomic<bool> stalled{false};
     std::atomic<bool> releaseStall{false};
-    std::atomic<int> lockWaiters{0};  // threads blocked in acquireLock now
 
     // what the library did
     std::atomic<int> heapAllocations{0};  // growths asked for, failed ones too
