@@ -171,7 +171,7 @@ endforeach()
 
 sysfacts_wine_prefix(baddata win64 --import ${SYSFACTS_FIXTURES}/uninstall-bad.reg:64)
 sysfacts_wine_test(baddata baddata baddata-check Z:${SYSFACTS_FIXTURES}/uninstall-bad.expected)
-sysfacts_wine_test(survey-race-wow64 baddata survey-race-check 5)
+sysfacts_wine_test(survey-race-wow64 baddata survey-race-check 3)
 set_tests_properties(baddata survey-race-wow64 PROPERTIES RESOURCE_LOCK registry-baddata)
 
 add_test(NAME nothing-written
@@ -199,7 +199,8 @@ endforeach()
 # Another process uninstalling during the first survey. It churns the
 # uninstall keys for seconds, and any survey meanwhile is answered but not
 # kept, so it runs in prefixes where nothing else reads them at the time:
-# one of its own (32-bit Windows) and the bad-data one (WOW64).
+# one of its own (32-bit Windows) and the bad-data one (WOW64, whose 10,000
+# entries make each round slower: three rounds there).
 sysfacts_wine_prefix(survey win32)
 sysfacts_wine_test(survey-race-win32 survey survey-race-check 5)
 if(SYSFACTS_XVFB)
