@@ -3,12 +3,14 @@
 // No guard is held while a value is worked out: racing first callers each
 // work it out in storage of their own (their stack), and the first one to
 // claim the slot copies its value in and publishes it. The others drop
-// their copies and answer the published value. So no caller ever waits for
-// another: a thread that dies inside its first call (TerminateThread, a
-// host ending a worker, ExitProcess ending every other thread) or blocks
+// their copies and answer the published value. So no caller waits for
+// another's work: a thread that dies inside its first call (TerminateThread,
+// a host ending a worker, ExitProcess ending every other thread) or blocks
 // there stalls nobody, and nothing waits on the loader lock while holding a
-// guard. A thread that dies after claiming the slot but before publishing
-// costs only the caching: every later caller then works out its own value.
+// guard. The one wait left is bounded: a caller that finds the slot claimed
+// yields a few times for the claimer's copy. A thread that dies after
+// claiming the slot but before publishing costs only the caching: every
+// later caller then answers a value of its own.
 //
 // The path after the first publication is one acquire load.
 #pragma once
