@@ -30,6 +30,7 @@ foreach(mode terminate dllmain exit)
 endforeach()
 set_tests_properties(stall-terminate-64 stall-dllmain-64 PROPERTIES RESOURCE_LOCK registry-win64)
 sysfacts_wine_test(mxcsr-64 win64 mxcsr-check 13.3)
+sysfacts_wine_test(country-retry-64 win64 country-retry-check)
 # In a prefix of its own: any survey while it churns the uninstall keys is
 # answered but not kept.
 sysfacts_wine_prefix(survey win64)

@@ -75,6 +75,7 @@ target_link_options(dllmain-caller PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VI
 add_dependencies(stall-check dllmain-caller late-caller)
 sysfacts_program(mxcsr-check tests/windows/mxcsr_check.cpp)
 sysfacts_program(survey-race-check tests/windows/survey_race_check.cpp)
+sysfacts_program(country-retry-check tests/windows/country_retry_check.cpp)
 # The probe as a user runs it.
 sysfacts_program(probe-check tests/windows/probe_check.cpp)
 target_include_directories(probe-check PRIVATE tests/probe)
@@ -195,6 +196,7 @@ foreach(prefix win64 win32)
     # Compare the survey with a read of their own, so nothing writes the keys meanwhile.
     set_tests_properties(stall-terminate-${prefix} stall-dllmain-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
     sysfacts_wine_test(mxcsr-${prefix} ${prefix} mxcsr-check 13.3)
+    sysfacts_wine_test(country-retry-${prefix} ${prefix} country-retry-check)
 endforeach()
 # Another process uninstalling during the first survey. It churns the
 # uninstall keys for seconds, and any survey meanwhile is answered but not
