@@ -19,7 +19,6 @@ namespace sysfacts::node {
     X(napi_create_object)              \
     X(napi_create_string_utf16)        \
     X(napi_create_string_utf8)         \
-    X(napi_get_cb_info)                \
     X(napi_set_named_property)         \
     X(napi_throw_error)
 

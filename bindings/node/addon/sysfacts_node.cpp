@@ -11,7 +11,9 @@
 
 #include <windows.h>
 
+#include <array>
 #include <cstddef>
+#include <utility>
 
 namespace sysfacts::node {
 namespace {
@@ -87,34 +89,34 @@ napi_value answer(napi_env env, const Export& entry, bool withQuotes) noexcept {
     return nullptr;
 }
 
-const Export* calledExport(napi_env env, napi_callback_info info) noexcept {
-    void* data = nullptr;
-    if (api.napi_get_cb_info(env, info, nullptr, nullptr, nullptr, &data) != napi_ok) return nullptr;
-    return static_cast<const Export*>(data);
+// One callback per export and form, so a call asks Node-API nothing but
+// the new string (no napi_get_cb_info for the export it stands for).
+template <std::size_t Index, bool WithQuotes>
+napi_value exportCallback(napi_env env, napi_callback_info) noexcept {
+    return answer(env, kExports[Index], WithQuotes);
 }
 
-napi_value value(napi_env env, napi_callback_info info) noexcept {
-    const Export* entry = calledExport(env, info);
-    return entry == nullptr ? nullptr : answer(env, *entry, false);
+template <std::size_t... Indexes>
+constexpr std::array<std::array<napi_callback, 2>, sizeof...(Indexes)> makeCallbacks(std::index_sequence<Indexes...>) {
+    return {{{exportCallback<Indexes, false>, exportCallback<Indexes, true>}...}};
 }
 
-napi_value quotedValue(napi_env env, napi_callback_info info) noexcept {
-    const Export* entry = calledExport(env, info);
-    return entry == nullptr ? nullptr : answer(env, *entry, true);
-}
+constexpr std::size_t kExportCount = sizeof kExports / sizeof kExports[0];
+constexpr auto kCallbacks = makeCallbacks(std::make_index_sequence<kExportCount>{});
 
-bool addFunction(napi_env env, napi_value object, const Export& entry, napi_callback callback) noexcept {
+bool addFunction(napi_env env, napi_value object, const char* name, napi_callback callback) noexcept {
     napi_value function = nullptr;
-    return api.napi_create_function(env, entry.name, NAPI_AUTO_LENGTH, callback, const_cast<Export*>(&entry),
-                                    &function) == napi_ok &&
-           api.napi_set_named_property(env, object, entry.name, function) == napi_ok;
+    return api.napi_create_function(env, name, NAPI_AUTO_LENGTH, callback, nullptr, &function) == napi_ok &&
+           api.napi_set_named_property(env, object, name, function) == napi_ok;
 }
 
 napi_value start(napi_env env, napi_value exports) noexcept {
     napi_value quoted = nullptr;
     if (api.napi_create_object(env, &quoted) != napi_ok) return nullptr;
-    for (const Export& entry : kExports) {
-        if (!addFunction(env, exports, entry, value) || !addFunction(env, quoted, entry, quotedValue)) return nullptr;
+    for (std::size_t index = 0; index < kExportCount; ++index) {
+        const char* name = kExports[index].name;
+        if (!addFunction(env, exports, name, kCallbacks[index][0]) || !addFunction(env, quoted, name, kCallbacks[index][1]))
+            return nullptr;
     }
     // The loader checks that it and the addon come from one release.
     napi_value version = nullptr;

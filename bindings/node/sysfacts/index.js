@@ -109,26 +109,15 @@ function binding() {
   return addon;
 }
 
-function osDetail() {
-  return onWindows ? binding().osDetail() : null;
-}
-function osLanguage() {
-  return onWindows ? binding().osLanguage() : null;
-}
-function osCountry() {
-  return onWindows ? binding().osCountry() : null;
-}
-function osTimezone() {
-  return onWindows ? binding().osTimezone() : null;
-}
-function getInstallSoft() {
-  return onWindows ? binding().getInstallSoft() : null;
-}
-function getScreenPixel() {
-  return onWindows ? binding().getScreenPixel() : null;
-}
-function getScreenInch() {
-  return onWindows ? binding().getScreenInch() : null;
+// Each answer's function: with the addon loaded, the addon's own (nothing
+// runs between the caller and the library); else one that throws the
+// load's Error, or, off Windows, answers null.
+function answerFunction(name) {
+  if (onWindows && !(addon instanceof Error)) return addon[name];
+  const functions = onWindows
+    ? { [name]: () => binding()[name]() }
+    : { [name]: () => null };
+  return functions[name];
 }
 
 function all() {
@@ -148,14 +137,7 @@ function raw(name) {
   return onWindows ? binding().quoted[name]() : null;
 }
 
-module.exports = {
-  osDetail,
-  osLanguage,
-  osCountry,
-  osTimezone,
-  getInstallSoft,
-  getScreenPixel,
-  getScreenInch,
-  all,
-  raw,
-};
+module.exports = {};
+for (const name of names) module.exports[name] = answerFunction(name);
+module.exports.all = all;
+module.exports.raw = raw;
