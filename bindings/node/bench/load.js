@@ -1,6 +1,8 @@
 'use strict';
 // One fresh process's load, in nanoseconds:
 //   node load.js sysfacts|empty          require('sysfacts') or require('./empty.node')
+//   node load.js empty-package            require() of a package of sysfacts' shape
+//       (an exports map, a loader opening the empty addon beside it)
 //   node load.js dlopen-sysfacts|dlopen-empty
 //       process.dlopen of the addon alone, or of the empty addon: what the
 //       loading costs without Node's module lookup
@@ -17,7 +19,9 @@ const loaded =
     ? require('sysfacts')
     : what === 'empty'
       ? require('./empty.node')
-      : (process.dlopen(module_, addons[what]), module_.exports);
+      : what === 'empty-package'
+        ? require('empty-package')
+        : (process.dlopen(module_, addons[what]), module_.exports);
 const end = process.hrtime.bigint();
 if (typeof (loaded.osDetail || loaded.constant) !== 'function') process.exit(2);
 console.log(String(end - start));

@@ -18,6 +18,8 @@ const table = [];
 for (const cpu of ['x86', 'x64']) {
   const ours = median(lines(`load-${cpu}-sysfacts.txt`).map(Number));
   const empty = median(lines(`load-${cpu}-empty.txt`).map(Number));
+  const packageOurs = median(lines(`load-${cpu}-package-sysfacts.txt`).map(Number));
+  const packageEmpty = median(lines(`load-${cpu}-package-empty-package.txt`).map(Number));
   const dlopenOurs = median(lines(`load-${cpu}-dlopen-sysfacts.txt`).map(Number));
   const dlopenEmpty = median(lines(`load-${cpu}-dlopen-empty.txt`).map(Number));
   const cached = lines(`cached-${cpu}.txt`).map((line) => JSON.parse(line));
@@ -29,12 +31,14 @@ for (const cpu of ['x86', 'x64']) {
   const firstNode = median(first.map((run) => run.node.ns));
   results[cpu] = {
     'node-load': { sysfacts_ns: ours, empty_ns: empty, ratio: ours / empty, goal: 1.1 },
+    'node-load-vs-package': { sysfacts_ns: packageOurs, empty_package_ns: packageEmpty, ratio: packageOurs / packageEmpty },
     'node-dlopen': { sysfacts_ns: dlopenOurs, empty_ns: dlopenEmpty, ratio: dlopenOurs / dlopenEmpty },
     'node-cached': { osDetail_ns: cachedOurs, constant_ns: cachedFloor, ratio: cachedRatio, goal: 1.5 },
     'first-all': { all_ns: firstOurs, node_os_intl_ns: firstNode, sample: first[0] },
   };
   table.push(
     [`node-load (${cpu})`, `require('sysfacts') ${us(ours)} / empty addon ${us(empty)}`, (ours / empty).toFixed(2), '1.10'],
+    [`node-load-vs-package (${cpu})`, `require('sysfacts') ${us(packageOurs)} / empty package ${us(packageEmpty)}`, (packageOurs / packageEmpty).toFixed(2), ''],
     [`node-dlopen (${cpu})`, `dlopen sysfacts.node ${us(dlopenOurs)} / empty addon ${us(dlopenEmpty)}`, (dlopenOurs / dlopenEmpty).toFixed(2), ''],
     [`node-cached (${cpu})`, `osDetail() ${cachedOurs.toFixed(0)} ns / constant ${cachedFloor.toFixed(0)} ns`, cachedRatio.toFixed(2), '1.5'],
     [`first all() (${cpu})`, `all() ${us(firstOurs)} beside os.release()+os.version()+Intl ${us(firstNode)}`, '', ''],
