@@ -128,7 +128,7 @@ namespace Sysfacts
                 throw new DllNotFoundException("sysfacts.dll was not found beside the program (" + AppContext.BaseDirectory
                     + ") or on the DLL search path. " + Needed() + " The loader said: " + e.Message, e);
             } catch (BadImageFormatException e) {
-                throw new BadImageFormatException("sysfacts.dll is not an image for this process: it is of the other bitness or not sysfacts.dll. "
+                throw new BadImageFormatException("the sysfacts.dll that was found cannot be loaded into this process: it is of the other bitness, or no Windows DLL. "
                     + Needed() + " The loader said: " + e.Message, "sysfacts.dll", e);
             } catch (EntryPointNotFoundException e) {
                 throw new EntryPointNotFoundException("the sysfacts.dll that was loaded has no export " + Export.Names[export]

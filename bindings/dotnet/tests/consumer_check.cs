@@ -202,16 +202,24 @@ static class ConsumerCheck
         Ok(SysFacts.Raw("osDetail") == "\"\"", "an empty value did not come out as the two quotes");
         Ok(SysFacts.OsDetail() == "", "an empty value did not come out as \"\"");
 
-        string[] malformed = { "getScreenInch", "osLanguage", "osTimezone" };
+        string[] malformed = { "getScreenInch", "osLanguage" };
         foreach (string name in malformed) {
             context = "export " + name;
             try {
-                string answer = name == "getScreenInch" ? SysFacts.GetScreenInch()
-                    : name == "osLanguage" ? SysFacts.OsLanguage() : SysFacts.OsTimezone();
+                string answer = name == "getScreenInch" ? SysFacts.GetScreenInch() : SysFacts.OsLanguage();
                 Ok(false, "a malformed answer came through: " + Shown(answer));
             } catch (InvalidOperationException e) {
                 Ok(e.Message.Contains(name), "the message does not name the export: " + Shown(e.Message));
             }
+        }
+
+        context = "export osTimezone";
+        string folder = IntPtr.Size == 8 ? "runtimes/win-x64/native/" : "runtimes/win-x86/native/";
+        try {
+            Ok(false, "a DLL without osTimezone answered " + Shown(SysFacts.OsTimezone()));
+        } catch (EntryPointNotFoundException e) {
+            Ok(e.Message.Contains("osTimezone") && e.Message.Contains(folder), "the message does not name the export and " + folder + ": " + Shown(e.Message));
+            Ok(e.InnerException is EntryPointNotFoundException, "the loader's own exception is not the inner one");
         }
         context = "";
     }

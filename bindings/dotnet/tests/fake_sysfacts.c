@@ -1,15 +1,15 @@
 /* A sysfacts.dll that misbehaves in the ways the wrapper must survive:
  * getScreenPixel grows between two calls (100 units, then 150), the survey is
  * 4,002 units long, osCountry is empty on its first call, osDetail is empty,
- * and three answers are malformed (no quotes, a negative length, INT_MAX).
+ * getScreenInch has no quotes, osLanguage gives a negative length, and
+ * osTimezone is missing.
  * fakeCalls(name) counts the calls each export got. */
-#include <limits.h>
 #include <string.h>
 #include <wchar.h>
 
-enum { kPixel, kInch, kSoft, kCountry, kDetail, kLanguage, kTimezone, kCount };
+enum { kPixel, kInch, kSoft, kCountry, kDetail, kLanguage, kCount };
 static const char *const names[kCount] = {"getScreenPixel", "getScreenInch", "getInstallSoft", "osCountry",
-                                          "osDetail", "osLanguage", "osTimezone"};
+                                          "osDetail", "osLanguage"};
 static volatile long calls[kCount];
 
 /* The text "quote, length - 2 copies of fill, quote", or unquoted. */
@@ -42,4 +42,3 @@ __declspec(dllexport) int getInstallSoft(wchar_t *b, int c) { ++calls[kSoft]; re
 __declspec(dllexport) int osCountry(wchar_t *b, int c) { return copy(b, c, ++calls[kCountry] == 1 ? L"\"\"" : L"\"Freedonia\""); }
 __declspec(dllexport) int osDetail(wchar_t *b, int c) { ++calls[kDetail]; return copy(b, c, L"\"\""); }
 __declspec(dllexport) int osLanguage(wchar_t *b, int c) { (void)b; (void)c; ++calls[kLanguage]; return -5; }
-__declspec(dllexport) int osTimezone(wchar_t *b, int c) { (void)b; (void)c; ++calls[kTimezone]; return INT_MAX; }
