@@ -165,7 +165,12 @@ static class ConsumerCheck
                         Ok(e.Message.Contains(folder), "the message does not name " + folder + ": " + Shown(e.Message));
                         Ok(e.InnerException is T, "the loader's own exception is not the inner one: " + (e.InnerException == null ? "null" : e.InnerException.GetType().Name));
                         var image = e as BadImageFormatException;
-                        if (image != null) Ok(image.FileName == "sysfacts.dll", "FileName is " + Shown(image.FileName));
+                        if (image != null) {
+                            Ok(image.FileName == "sysfacts.dll", "FileName is " + Shown(image.FileName));
+                            Ok(image.HResult == unchecked((int)0x8007000B), "HResult is 0x" + image.HResult.ToString("X8"));
+                        }
+                        string loader = typeof(T) == typeof(DllNotFoundException) ? "0x8007007E" : "0x8007000B";
+                        Ok(e.Message.Contains(loader), "the loader's message with " + loader + " is not in " + Shown(e.Message));
                     }
                 }
             }
