@@ -12,29 +12,29 @@
 namespace sysfacts {
 namespace {
 
-using CountryResult = FixedText<kCountryUnits + 3>;  // and the quotes
-using TimeZoneResult = FixedText<64>;
+using QuotedCountry = FixedText<kCountryUnits + 3>;  // and the quotes
+using QuotedTimeZone = FixedText<64>;
 
 void gatherRegion(RegionSnapshot& record) {
-    record.timeZone = timeZoneText(platform::getTimeZoneInformation());
+    record.timeZone = timeZoneValue(platform::getTimeZoneInformation());
     wchar_t country[kCountryUnits] = {};
     platform::getLocaleInfo(platform::kLocaleUserDefault, platform::kLocaleSEnglishCountry, country,
                             static_cast<int>(kCountryUnits));
     record.country.assign(boundedText(country));
 }
 
-bool osCountryValue(CountryResult& text) { return text.append(takeRegionSnapshot().country.view()); }
-bool osTimezoneValue(TimeZoneResult& text) { return text.append(takeRegionSnapshot().timeZone.view()); }
+bool osCountryValue(QuotedCountry& text) { return text.append(takeRegionSnapshot().country.view()); }
+bool osTimezoneValue(QuotedTimeZone& text) { return text.append(takeRegionSnapshot().timeZone.view()); }
 
 // Process-wide state, constant-initialised.
 platform::Lock regionLock;
 RegionSnapshot region;
-CachedText<CountryResult> countryText;
-CachedText<TimeZoneResult> timeZoneResult;
+CachedText<QuotedCountry> countryCache;
+CachedText<QuotedTimeZone> timeZoneCache;
 
 }  // namespace
 
-TimeZoneText timeZoneText(const platform::TimeZoneInfo& zone) {
+TimeZoneValue timeZoneValue(const platform::TimeZoneInfo& zone) {
     // Bias is UTC minus local time, in minutes: east of Greenwich is negative.
     const std::int64_t offset = -static_cast<std::int64_t>(zone.bias);
     const std::int64_t magnitude = offset < 0 ? -offset : offset;
@@ -44,7 +44,7 @@ TimeZoneText timeZoneText(const platform::TimeZoneInfo& zone) {
     if (!(appendDecimal(hoursMinutes, magnitude / 60, 2) && hoursMinutes.append(L':') &&
           appendDecimal(hoursMinutes, magnitude % 60, 2)))
         hoursMinutes.clear();
-    TimeZoneText text;
+    TimeZoneValue text;
     // Callers rely on "-" for a zero offset: GMT-00:00.
     const bool fits = text.append(L"GMT") && text.append(offset > 0 ? L'+' : L'-') &&
                       text.append(hoursMinutes.view()) && text.append(L'(') &&
@@ -61,8 +61,8 @@ RegionSnapshot takeRegionSnapshot() {
 
 #if defined(SYSFACTS_TESTING)
 void resetRegionForTesting() noexcept {
-    resetCachedText(timeZoneResult);
-    resetCachedText(countryText);
+    resetCachedText(timeZoneCache);
+    resetCachedText(countryCache);
     platform::LockGuard guard(regionLock);
     region = RegionSnapshot{};
 }
@@ -71,10 +71,10 @@ void resetRegionForTesting() noexcept {
 }  // namespace sysfacts
 
 int SYSFACTS_CALL osCountry(wchar_t* buffer, int capacity) noexcept {
-    return sysfacts::copyCachedText(sysfacts::countryText, sysfacts::osCountryValue, buffer, capacity);
+    return sysfacts::copyCachedText(sysfacts::countryCache, sysfacts::osCountryValue, buffer, capacity);
 }
 
 int SYSFACTS_CALL osTimezone(wchar_t* buffer, int capacity) noexcept {
-    return sysfacts::copyCachedText(sysfacts::timeZoneResult, sysfacts::osTimezoneValue, buffer,
+    return sysfacts::copyCachedText(sysfacts::timeZoneCache, sysfacts::osTimezoneValue, buffer,
                                     capacity);
 }
