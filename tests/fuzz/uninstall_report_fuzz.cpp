@@ -96,8 +96,8 @@ void decodeMachine(const std::uint8_t* data, std::size_t size) {
     s.enumFillsName = (switches & 8) != 0;
     s.queryValueFillsBuffer = (switches & 16) != 0;
     if ((switches & 32) != 0) s.heapFailsFrom = byte(in);
-    for (const auto& [view, path] : {std::pair{&s.view32, &kUninstall}, std::pair{&s.view32, &kWow6432Node},
-                                     std::pair{&s.view64, &kUninstall}}) {
+    for (const auto& [view, path] : {std::pair{&s.keysWithoutWow64_64Key, &kUninstall}, std::pair{&s.keysWithoutWow64_64Key, &kWow6432Node},
+                                     std::pair{&s.keysWithWow64_64Key, &kUninstall}}) {
         if ((in.at < in.size ? in.data[in.at] : 0) & 1) {
             decodeKey(in, (*view)[*path]);
         } else {
@@ -141,7 +141,7 @@ std::vector<std::wstring> admissibleItems(const fake::State& s) {
         const std::wstring low = loweredText(*name);
         if (watched(low)) items.push_back(low + L", ");
     };
-    for (const auto* view : {&s.view32, &s.view64}) {
+    for (const auto* view : {&s.keysWithoutWow64_64Key, &s.keysWithWow64_64Key}) {
         for (const auto& [path, key] : *view) {
             consider(std::nullopt, key.ownDisplayName);
             for (const fake::RegEntry& entry : key.entries) consider(entry.parentKeyName, entry.displayName);

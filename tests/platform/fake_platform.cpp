@@ -197,7 +197,8 @@ long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
     state().regOpens.push_back({fromLocalMachine, subKey, access});
     fake::OpenKey opened{};
     if (fromLocalMachine) {
-        auto& view = (access & kKeyWow64_64Key) != 0 ? state().view64 : state().view32;
+        auto& view = (access & kKeyWow64_64Key) != 0 ? state().keysWithWow64_64Key
+                                                     : state().keysWithoutWow64_64Key;
         auto found = view.find(subKey);
         if (found == view.end()) return fake::kErrorFileNotFound;
         if (found->second.openFails) return fake::kErrorAccessDenied;
