@@ -14,18 +14,18 @@ constexpr const wchar_t* kUninstallPath = L"SOFTWARE\\Microsoft\\Windows\\Curren
 constexpr const wchar_t* kWow6432NodeUninstallPath =
     L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 
-constexpr std::size_t kBufferUnits = 512;
+constexpr std::size_t kScanBufferUnits = 512;
 // Offered in bytes: at most 255 characters and a NUL, half the buffer.
-constexpr std::uint32_t kValueBytes = 512;
+constexpr std::uint32_t kValueOfferBytes = 512;
 
 // The value's text up to its first NUL, in buffer; empty when the read did
 // not succeed, since Windows leaves the buffer undefined then (a value too
 // long for the offer gives ERROR_MORE_DATA).
 std::wstring_view readValue(platform::RegKey key, const wchar_t* valueName,
-                            wchar_t (&buffer)[kBufferUnits]) {
+                            wchar_t (&buffer)[kScanBufferUnits]) {
     std::fill(std::begin(buffer), std::end(buffer), L'\0');
     // Callers rely on exactly this offer: 512 bytes, half the buffer.
-    std::uint32_t bytes = kValueBytes;
+    std::uint32_t bytes = kValueOfferBytes;
     if (platform::regQueryValueEx(key, valueName, buffer, &bytes) != 0) return {};
     return boundedText(buffer);
 }
@@ -87,18 +87,18 @@ void scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet&
     std::uint32_t subKeys = 0;
     if (platform::regQueryInfoKeySubKeyCount(uninstall.get(), &subKeys) != 0) return;
 
-    wchar_t name[kBufferUnits];
-    wchar_t value[kBufferUnits];
+    wchar_t name[kScanBufferUnits];
+    wchar_t value[kScanBufferUnits];
     for (std::uint32_t index = 0; index < subKeys; ++index) {
         std::fill(std::begin(name), std::end(name), L'\0');
-        std::uint32_t nameLength = kBufferUnits;
+        std::uint32_t nameLength = kScanBufferUnits;
         // A sub-key deleted meanwhile fails here; its empty name would
         // re-open the uninstall key itself.
         if (platform::regEnumKeyEx(uninstall.get(), index, name, &nameLength) != 0) continue;
         // Key names have at most 255 characters; a name that fills the whole
         // buffer without a NUL is no key name, and opening it would read on
         // past the buffer.
-        if (name[kBufferUnits - 1] != L'\0') continue;
+        if (name[kScanBufferUnits - 1] != L'\0') continue;
         platform::UniqueKey entry;
         if (platform::regOpenKeyEx(uninstall.get(), name, platform::kKeyRead, entry.receive()) != 0)
             continue;

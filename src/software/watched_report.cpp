@@ -24,7 +24,7 @@ static_assert(watchedProducts[5].view() == L"itunes");
 static_assert(watchedProducts[6].view() == L"syncios");
 static_assert(sizeof watchedProducts / sizeof watchedProducts[0] == 7);
 
-bool surveyValue(platform::HeapText& text) { return buildWatchedReport(text); }
+bool installSoftValue(platform::HeapText& text) { return buildWatchedReport(text); }
 
 // Released at unload; a call after that gets the empty quoted text.
 CachedText<platform::HeapText> surveyText;
@@ -57,5 +57,5 @@ void resetSurveyForTesting() noexcept { resetCachedText(surveyText); }
 }  // namespace sysfacts
 
 int SYSFACTS_CALL getInstallSoft(wchar_t* buffer, int capacity) noexcept {
-    return sysfacts::copyCachedText(sysfacts::surveyText, sysfacts::surveyValue, buffer, capacity);
+    return sysfacts::copyCachedText(sysfacts::surveyText, sysfacts::installSoftValue, buffer, capacity);
 }

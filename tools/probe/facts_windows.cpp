@@ -187,7 +187,7 @@ void gatherScreen(ScreenFacts& screen, ProbeFacts& facts) {
 
 // A value read the survey's way: 512 bytes offered to a zeroed buffer of
 // 512 units, the text up to its first NUL, empty when the read fails.
-std::u16string surveyValue(HKEY key, const wchar_t* name) {
+std::u16string readValueAsTheSurveyDoes(HKEY key, const wchar_t* name) {
     wchar_t buffer[512] = {};
     DWORD bytes = 512;
     if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &bytes) != ERROR_SUCCESS)
@@ -212,8 +212,8 @@ void readEntries(HKEY root, const wchar_t* path, REGSAM access, bool& opened, st
                            ERROR_SUCCESS &&
                        name[511] == L'\0' && RegOpenKeyExW(key.value, name, 0, KEY_READ, &sub.value) == ERROR_SUCCESS;
         if (entry.opened) {
-            entry.parentKeyName = surveyValue(sub.value, L"ParentKeyName");
-            entry.displayName = surveyValue(sub.value, L"DisplayName");
+            entry.parentKeyName = readValueAsTheSurveyDoes(sub.value, L"ParentKeyName");
+            entry.displayName = readValueAsTheSurveyDoes(sub.value, L"DisplayName");
         }
         entries.push_back(std::move(entry));
     }
