@@ -27,19 +27,7 @@ static_assert(kVertSize == VERTSIZE);
 
 SRWLOCK* srw(Lock& lock) { return reinterpret_cast<SRWLOCK*>(&lock.srw); }
 
-class UniqueModule {
-public:
-    explicit UniqueModule(HMODULE module) noexcept : module_(module) {}
-    ~UniqueModule() {
-        if (module_ != nullptr) FreeLibrary(module_);
-    }
-    UniqueModule(const UniqueModule&) = delete;
-    UniqueModule& operator=(const UniqueModule&) = delete;
-    HMODULE get() const noexcept { return module_; }
-
-private:
-    HMODULE module_;
-};
+using UniqueModule = UniqueHandle<HMODULE, FreeLibrary>;
 
 // GetProcAddress returns FARPROC; the real signature is known only here.
 template <typename Function>
