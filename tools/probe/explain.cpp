@@ -1,6 +1,7 @@
 #include "explain.h"
 
 #include "display/diagonal.h"
+#include "osinfo/product_table.h"
 #include "software/uninstall_scan.h"
 #include "software/watched_report.h"
 
@@ -17,6 +18,7 @@ namespace {
 // (header-only, on wchar_t, which holds the same UTF-16 units on Windows).
 
 std::wstring wide(const std::u16string& text) { return std::wstring(text.begin(), text.end()); }
+std::u16string asUtf16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
 
 // Release names by build number, for version 10.0. Windows 10 and 11 from
 // Microsoft's "Windows 10 release information" and "Windows 11 release
@@ -48,7 +50,6 @@ const Release kServerReleases[] = {
 };
 
 constexpr std::uint8_t kWorkstation = sysfacts::platform::kVerNtWorkstation;
-constexpr std::uint16_t kArchitectureAmd64 = sysfacts::platform::kProcessorArchitectureAmd64;
 
 std::u16string number(long long value) { return widen(std::to_string(value)); }
 
@@ -354,39 +355,39 @@ std::u16string shownValue(const FactValue& value) {
 
 }  // namespace
 
-// A copy of the library's product-name table, to name the row it chose; the
-// DLL does not export it, so this must change with the library's table.
+// The library's own table names the row; the probe adds its condition,
+// written out.
 ProductRow productRow(std::uint32_t major, std::uint32_t minor, std::uint8_t productType,
                       std::uint16_t architecture, int serverR2) {
-    const bool workstation = productType == kWorkstation;
-    const std::string kind = workstation ? ", workstation" : ", server";
+    using sysfacts::ProductRow;
+    const ProductRow row = sysfacts::productRowFor(
+        major, minor, productType, [&] { return architecture; }, [&] { return serverR2; });
+    const std::string kind = productType == kWorkstation ? ", workstation" : ", server";
     const std::string numbers = std::to_string(major) + "." + std::to_string(minor);
-    if (major == 5) {
-        if (minor == 0) return {u"Microsoft Windows 2000", "5.0"};
-        if (minor == 1) return {u"Microsoft Windows XP", "5.1"};
-        if (minor == 2) {
-            if (workstation && architecture == kArchitectureAmd64)
-                return {u"Microsoft Windows XP Professional x64 Edition", "5.2, workstation, AMD64"};
-            if (serverR2 == 0) return {u"Microsoft Windows Server 2003", "5.2, not an AMD64 workstation, SM_SERVERR2 0"};
-            return {u"Microsoft Windows Server 2003 R2", "5.2, not an AMD64 workstation, SM_SERVERR2 set"};
-        }
-        return {u"", numbers + ": none (5.3 and above)"};
+    std::string condition;
+    switch (row) {
+    case ProductRow::Windows2000:
+    case ProductRow::WindowsXp: condition = numbers; break;
+    case ProductRow::WindowsXpX64: condition = "5.2, workstation, AMD64"; break;
+    case ProductRow::Server2003: condition = "5.2, not an AMD64 workstation, SM_SERVERR2 0"; break;
+    case ProductRow::Server2003R2: condition = "5.2, not an AMD64 workstation, SM_SERVERR2 set"; break;
+    case ProductRow::NoName5: condition = numbers + ": none (5.3 and above)"; break;
+    case ProductRow::Vista:
+    case ProductRow::Server2008:
+    case ProductRow::Windows7:
+    case ProductRow::Server2008R2:
+    case ProductRow::Windows8:
+    case ProductRow::Server2012:
+    case ProductRow::Windows81:
+    case ProductRow::Server2012R2: condition = numbers + kind; break;
+    case ProductRow::NoName6: condition = numbers + ": none (6.4 and above)"; break;
+    case ProductRow::NoNameMajor0: condition = numbers + ": none (major 0)"; break;
+    case ProductRow::Windows10:
+    case ProductRow::Server2016: condition = numbers + ": major not 0, 5 or 6, minor 0" + kind; break;
+    case ProductRow::NoNameOther: condition = numbers + ": none (major not 0, 5 or 6, minor not 0)"; break;
     }
-    if (major == 6) {
-        static const char16_t* const names[4][2] = {
-            {u"Microsoft Windows Vista", u"Microsoft Windows Server 2008"},
-            {u"Microsoft Windows 7", u"Microsoft Windows Server 2008 R2"},
-            {u"Microsoft Windows 8", u"Microsoft Windows Server 2012"},
-            {u"Microsoft Windows 8.1", u"Microsoft Windows Server 2012 R2"},
-        };
-        if (minor < 4) return {names[minor][workstation ? 0 : 1], numbers + kind};
-        return {u"", numbers + ": none (6.4 and above)"};
-    }
-    if (major == 0) return {u"", numbers + ": none (major 0)"};
-    if (minor == 0)
-        return {workstation ? u"Microsoft Windows 10" : u"Microsoft Windows Server 2016",
-                numbers + ": major not 0, 5 or 6, minor 0" + kind};
-    return {u"", numbers + ": none (major not 0, 5 or 6, minor not 0)"};
+    const wchar_t* name = sysfacts::productName(row);
+    return {name != nullptr ? asUtf16(name) : std::u16string(), condition};
 }
 
 std::u16string marketingName(std::uint32_t major, std::uint32_t minor, std::uint32_t build,
