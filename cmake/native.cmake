@@ -96,6 +96,7 @@ add_executable(probe_tests
     tools/probe/format.cpp
     tools/probe/options.cpp
     src/display/diagonal.cpp
+    src/region/gmt_offset.cpp
 )
 target_include_directories(probe_tests PRIVATE tools/probe tests/probe src)
 target_compile_options(probe_tests PRIVATE -Wall -Wextra -Wpedantic)

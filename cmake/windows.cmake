@@ -50,7 +50,8 @@ function(sysfacts_program name)
 endfunction()
 
 sysfacts_program(sysfacts-probe tools/probe/main.cpp tools/probe/format.cpp tools/probe/options.cpp
-    tools/probe/explain.cpp tools/probe/facts_windows.cpp src/display/diagonal.cpp)
+    tools/probe/explain.cpp tools/probe/facts_windows.cpp src/display/diagonal.cpp
+    src/region/gmt_offset.cpp)
 # The probe explains the answers with the library's own rules and arithmetic.
 target_include_directories(sysfacts-probe PRIVATE src)
 

@@ -36,18 +36,9 @@ CachedText<QuotedTimeZone> timeZoneCache;
 
 TimeZoneValue timeZoneValue(const platform::TimeZoneInfo& zone) {
     // Bias is UTC minus local time, in minutes: east of Greenwich is negative.
-    const std::int64_t offset = -static_cast<std::int64_t>(zone.bias);
-    const std::int64_t magnitude = offset < 0 ? -offset : offset;
-    // "%02d:%02d" into a zero-filled buffer of 10 units; what does not fit
-    // (no Windows zone is that far off) is left out whole.
-    FixedText<10> hoursMinutes;
-    if (!(appendDecimal(hoursMinutes, magnitude / 60, 2) && hoursMinutes.append(L':') &&
-          appendDecimal(hoursMinutes, magnitude % 60, 2)))
-        hoursMinutes.clear();
+    const OffsetText offset = gmtOffsetText(-static_cast<std::int64_t>(zone.bias));
     TimeZoneValue text;
-    // Callers rely on "-" for a zero offset: GMT-00:00.
-    const bool fits = text.append(L"GMT") && text.append(offset > 0 ? L'+' : L'-') &&
-                      text.append(hoursMinutes.view()) && text.append(L'(') &&
+    const bool fits = text.append(offset.view()) && text.append(L'(') &&
                       text.append(boundedText(zone.standardName)) && text.append(L')');
     if (!fits) text.clear();  // cannot happen: 47 units at most
     return text;

@@ -337,7 +337,9 @@ TEST(GmtOffset, WritesTheOffsetAsOsTimezoneDoes) {
     const struct {
         int minutes;
         const char16_t* text;
-    } rows[] = {{0, u"GMT-00:00"}, {345, u"GMT+05:45"}, {-300, u"GMT-05:00"}, {570, u"GMT+09:30"}, {-60, u"GMT-01:00"}};
+    } rows[] = {{0, u"GMT-00:00"},        {345, u"GMT+05:45"},          {-300, u"GMT-05:00"},
+                {570, u"GMT+09:30"},      {-60, u"GMT-01:00"},          {6000, u"GMT+100:00"},
+                {59999999, u"GMT+999999:59"}, {-60000000, u"GMT-"}};
     for (const auto& r : rows) EXPECT_EQ(shown(gmtOffset(r.minutes)), shown(r.text)) << r.minutes;
 }
 

@@ -2,6 +2,7 @@
 
 #include "display/diagonal.h"
 #include "osinfo/product_table.h"
+#include "region/region.h"
 #include "software/uninstall_scan.h"
 #include "software/watched_report.h"
 
@@ -306,15 +307,15 @@ void explainRegion(const ProbeFacts& facts, std::vector<Fact>& out) {
     f.add("daylightName", text(r.daylightName), "GetTimeZoneInformation DaylightName");
     f.add("zoneKey", r.haveKeyName ? text(r.keyName) : absent(), "GetDynamicTimeZoneInformation TimeZoneKeyName",
           r.haveKeyName ? u"the zone's registry name, the same in every language" : u"the call failed");
-    f.add("standardOffset", text(gmtOffset(-r.bias)), "GetTimeZoneInformation Bias",
+    f.add("standardOffset", text(gmtOffset(-static_cast<long long>(r.bias))), "GetTimeZoneInformation Bias",
           u"osTimezone shows this offset and StandardName all year");
     const char16_t* state = u"failed";
     const char* sum = "Bias";
-    int current = -r.bias;
+    long long current = -static_cast<long long>(r.bias);
     switch (r.zoneId) {
     case 0: state = u"no daylight saving time"; break;
-    case 1: state = u"standard time"; sum = "Bias + StandardBias"; current = -(r.bias + r.standardBias); break;
-    case 2: state = u"daylight saving time"; sum = "Bias + DaylightBias"; current = -(r.bias + r.daylightBias); break;
+    case 1: state = u"standard time"; sum = "Bias + StandardBias"; current = -(static_cast<long long>(r.bias) + r.standardBias); break;
+    case 2: state = u"daylight saving time"; sum = "Bias + DaylightBias"; current = -(static_cast<long long>(r.bias) + r.daylightBias); break;
     }
     f.add("zoneState", text(state), "GetTimeZoneInformation result");
     f.add("currentOffset", text(gmtOffset(current)), std::string("GetTimeZoneInformation ") + sum,
@@ -418,11 +419,8 @@ std::u16string placeholderReason(int widthMm, int heightMm) {
     return {};
 }
 
-std::u16string gmtOffset(int minutesEastOfUtc) {
-    const int magnitude = minutesEastOfUtc < 0 ? -minutesEastOfUtc : minutesEastOfUtc;
-    char digits[16];
-    std::snprintf(digits, sizeof digits, "%02d:%02d", magnitude / 60 % 100, magnitude % 60);
-    return (minutesEastOfUtc > 0 ? u"GMT+" : u"GMT-") + widen(digits);
+std::u16string gmtOffset(long long minutesEastOfUtc) {
+    return asUtf16(sysfacts::gmtOffsetText(minutesEastOfUtc).view());
 }
 
 bool isWatched(const std::u16string& displayName) {
