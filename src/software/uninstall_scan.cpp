@@ -10,21 +10,12 @@
 namespace sysfacts {
 namespace {
 
-constexpr const wchar_t* kUninstallPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-constexpr const wchar_t* kWow6432NodeUninstallPath =
-    L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-
-constexpr std::size_t kScanBufferUnits = 512;
-// Offered in bytes: at most 255 characters and a NUL, half the buffer.
-constexpr std::uint32_t kValueOfferBytes = 512;
-
 // The value's text up to its first NUL, in buffer; empty when the read did
 // not succeed, since Windows leaves the buffer undefined then (a value too
 // long for the offer gives ERROR_MORE_DATA).
 std::wstring_view readValue(platform::RegKey key, const wchar_t* valueName,
                             wchar_t (&buffer)[kScanBufferUnits]) {
     std::fill(std::begin(buffer), std::end(buffer), L'\0');
-    // Callers rely on exactly this offer: 512 bytes, half the buffer.
     std::uint32_t bytes = kValueOfferBytes;
     if (platform::regQueryValueEx(key, valueName, buffer, &bytes) != 0) return {};
     return boundedText(buffer);

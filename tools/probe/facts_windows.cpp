@@ -1,6 +1,7 @@
 #include "facts_windows.h"
 
 #include "platform/unique_handle.h"
+#include "software/uninstall_scan.h"
 
 #include <windows.h>
 
@@ -17,6 +18,13 @@ void releaseScreenDC(HDC dc) { ReleaseDC(nullptr, dc); }
 using OwnedKey = sysfacts::platform::UniqueHandle<HKEY, RegCloseKey>;
 using OwnedModule = sysfacts::platform::UniqueHandle<HMODULE, FreeLibrary>;
 using ScreenDC = sysfacts::platform::UniqueHandle<HDC, releaseScreenDC>;
+
+// A path of the library's, for the report.
+std::string ascii(const wchar_t* text) {
+    std::string out;
+    for (; *text != L'\0'; ++text) out += static_cast<char>(*text);
+    return out;
+}
 
 std::u16string u16(const wchar_t* text, std::size_t maxUnits) {
     const wchar_t* end = std::find(text, text + maxUnits, L'\0');
@@ -169,14 +177,14 @@ void gatherScreen(ScreenFacts& screen, ProbeFacts& facts) {
     }
 }
 
-// A value read the survey's way: 512 bytes offered to a zeroed buffer of
-// 512 units, the text up to its first NUL, empty when the read fails.
+// A value read the survey's way: the library's offer to a zeroed buffer of
+// the library's size, the text up to its first NUL, empty when the read fails.
 std::u16string readValueAsTheSurveyDoes(HKEY key, const wchar_t* name) {
-    wchar_t buffer[512] = {};
-    DWORD bytes = 512;
+    wchar_t buffer[sysfacts::kScanBufferUnits] = {};
+    DWORD bytes = sysfacts::kValueOfferBytes;
     if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &bytes) != ERROR_SUCCESS)
         return {};
-    return u16(buffer, 512);
+    return u16(buffer, sysfacts::kScanBufferUnits);
 }
 
 void readEntries(HKEY root, const wchar_t* path, REGSAM access, bool& opened, std::vector<UninstallEntry>& entries) {
@@ -189,12 +197,12 @@ void readEntries(HKEY root, const wchar_t* path, REGSAM access, bool& opened, st
         return;
     for (DWORD index = 0; index < subKeys; ++index) {
         UninstallEntry entry;
-        wchar_t name[512] = {};
-        DWORD length = 512;
+        wchar_t name[sysfacts::kScanBufferUnits] = {};
+        DWORD length = sysfacts::kScanBufferUnits;
         OwnedKey sub;
         entry.opened = RegEnumKeyExW(key.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) ==
                            ERROR_SUCCESS &&
-                       name[511] == L'\0' && RegOpenKeyExW(key.get(), name, 0, KEY_READ, sub.receive()) == ERROR_SUCCESS;
+                       name[sysfacts::kScanBufferUnits - 1] == L'\0' && RegOpenKeyExW(key.get(), name, 0, KEY_READ, sub.receive()) == ERROR_SUCCESS;
         if (entry.opened) {
             entry.parentKeyName = readValueAsTheSurveyDoes(sub.get(), L"ParentKeyName");
             entry.displayName = readValueAsTheSurveyDoes(sub.get(), L"DisplayName");
@@ -204,11 +212,11 @@ void readEntries(HKEY root, const wchar_t* path, REGSAM access, bool& opened, st
 }
 
 void gatherSoftware(SoftwareFacts& software, bool wow64) {
-    static const wchar_t kUninstall[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-    static const wchar_t kWow6432Node[] = L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    const wchar_t* const kUninstall = sysfacts::kUninstallPath;
+    const wchar_t* const kWow6432Node = sysfacts::kWow6432NodeUninstallPath;
     software.wow64 = wow64;
     UninstallView& first = software.views[0];
-    first.path = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    first.path = ascii(kUninstall);
     first.access = "KEY_READ";
     readEntries(HKEY_LOCAL_MACHINE, kUninstall, KEY_READ, first.opened, first.entries);
     UninstallView& second = software.views[1];
@@ -217,7 +225,7 @@ void gatherSoftware(SoftwareFacts& software, bool wow64) {
         second.access = "KEY_READ | KEY_WOW64_64KEY";
         readEntries(HKEY_LOCAL_MACHINE, kUninstall, KEY_READ | KEY_WOW64_64KEY, second.opened, second.entries);
     } else {
-        second.path = "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+        second.path = ascii(kWow6432Node);
         second.access = "KEY_READ";
         readEntries(HKEY_LOCAL_MACHINE, kWow6432Node, KEY_READ, second.opened, second.entries);
     }
