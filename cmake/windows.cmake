@@ -40,7 +40,7 @@ target_compile_options(sysfacts PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:-fno-exceptio
 # A Windows console program that loads sysfacts.dll at run time.
 function(sysfacts_program name)
     add_executable(${name} ${ARGN})
-    target_include_directories(${name} PRIVATE include tests tests/windows)
+    target_include_directories(${name} PRIVATE include src tests tests/windows)
     target_compile_definitions(${name} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600
         UNICODE _UNICODE)
     target_compile_options(${name} PRIVATE ${SYSFACTS_WARNINGS} ${SYSFACTS_REPRODUCIBLE_COMPILE})
@@ -63,7 +63,7 @@ endif()
 
 # The public header compiles as C too.
 add_library(sysfacts-header-c OBJECT tests/windows/header_check.c)
-target_include_directories(sysfacts-header-c PRIVATE include tests)
+target_include_directories(sysfacts-header-c PRIVATE include src)
 target_compile_options(sysfacts-header-c PRIVATE -std=c99 -Wall -Wextra -Wpedantic -Werror)
 
 # Import libraries, install layout, CMake package.

@@ -1,6 +1,6 @@
-// The test programs' one list of the exports (tests/export_list.h) is the
-// export table the DLL is linked with: src/exports/sysfacts.def.
-#include "export_list.h"
+// The one list of the exports (src/exports/export_list.h) is the export
+// table the DLL is linked with: src/exports/sysfacts.def.
+#include "exports/export_list.h"
 #include "exports/export_calls.h"
 #include "sysfacts.h"
 

@@ -2,7 +2,7 @@
 // once, or filling its buffer without a terminator: each export still
 // answers a quoted text within the caller's buffer, releases what it opened,
 // and the fact degrades to its empty or zero form.
-#include "export_list.h"
+#include "exports/export_list.h"
 #include "exports/export_calls.h"
 #include "exports/result.h"
 #include "exports/texts.h"

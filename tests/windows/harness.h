@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "export_list.h"
+#include "exports/export_list.h"
 
 namespace harness {
 
