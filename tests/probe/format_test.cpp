@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -143,6 +145,27 @@ TEST(AnswersTable, EveryAnswerStartsInOneColumnAndControlsAreShownEscaped) {
                                   u"getInstallSoft  \"itunes \"x\", \"\n"
                                   u"getScreenInch   (not exported by this sysfacts.dll)\n"
                                   u"osCountry       \"Evil\\u001b[2J\\ud800\"\n"));
+}
+
+}  // namespace
+}  // namespace probe
+
+namespace probe {
+namespace {
+
+// The probe shows each of the library's exports once, in its own order, the
+// names taken from the library's one list.
+TEST(ExportNames, EveryListedExportOnceInTheProbesOrder) {
+    const std::vector<std::string> shown(std::begin(kExportNames), std::end(kExportNames));
+    EXPECT_EQ(shown, (std::vector<std::string>{"osDetail", "osLanguage", "osCountry", "osTimezone",
+                                               "getInstallSoft", "getScreenPixel", "getScreenInch"}));
+#define PROBE_TEST_LISTED(name, ordinal) #name,
+    std::vector<std::string> listed = {SYSFACTS_EXPORT_LIST(PROBE_TEST_LISTED)};
+#undef PROBE_TEST_LISTED
+    std::vector<std::string> sorted = shown;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(sorted, listed);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ target_link_options(late-caller PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA
 add_dependencies(late-call-check late-caller)
 # The probe as a user runs it.
 sysfacts_program(probe-check tests/windows/probe_check.cpp)
-target_include_directories(probe-check PRIVATE tests/probe)
+target_include_directories(probe-check PRIVATE tests/probe tools/probe)
 add_dependencies(probe-check sysfacts-probe)
 
 # Uninstall entries of both views: the process's own and the other one,
