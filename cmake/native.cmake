@@ -29,7 +29,7 @@ target_link_libraries(sysfacts_logic PUBLIC Threads::Threads)
 # The fake platform the logic runs on here, with the tests' own headers. An
 # object library: its objects are always linked, whatever the order of the
 # static libraries, since the logic's calls into the platform resolve there.
-add_library(sysfacts_fake_platform OBJECT tests/platform/fake_platform.cpp)
+add_library(sysfacts_fake_platform OBJECT tests/platform/fake_platform.cpp tests/platform/guarded_memory.cpp)
 target_include_directories(sysfacts_fake_platform PUBLIC tests)
 target_link_libraries(sysfacts_fake_platform PUBLIC sysfacts_logic)
 

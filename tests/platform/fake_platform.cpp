@@ -1,8 +1,11 @@
 #include "platform/fake_platform.h"
 
+#include "platform/guarded_memory.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
+#include <cstring>
 #include <cwchar>
 #include <new>
 #include <mutex>
@@ -103,16 +106,25 @@ void acquireLock(Lock& lock) noexcept {
 }
 void releaseLock(Lock& lock) noexcept { lock.mutex.unlock(); }
 
+// Every block ends at a guard page (guarded_memory.h): a read or write one
+// unit past a heap text that fills its block faults in the test that did it.
 void* heapRealloc(void* block, std::size_t bytes) noexcept {
     if (state().heapAllocations++ >= state().heapFailsFrom) return nullptr;
-    void* grown = std::realloc(block, bytes == 0 ? 1 : bytes);
-    if (grown != nullptr && block == nullptr) ++state().heapBlocksHeld;
+    void* grown = fake::guardedAllocate(bytes);
+    if (grown == nullptr) return nullptr;
+    if (block != nullptr) {
+        const std::size_t kept = std::min(fake::guardedSize(block), bytes);
+        if (kept != 0) std::memcpy(grown, block, kept);
+        fake::guardedFree(block);
+    } else {
+        ++state().heapBlocksHeld;
+    }
     return grown;
 }
 
 void heapFree(void* block) noexcept {
     if (block == nullptr) return;
-    std::free(block);
+    fake::guardedFree(block);
     --state().heapBlocksHeld;
 }
 
