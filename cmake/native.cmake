@@ -93,6 +93,10 @@ add_executable(probe_tests
     tests/probe/format_test.cpp
     tests/probe/options_test.cpp
     tools/probe/explain.cpp
+    tools/probe/explain_os.cpp
+    tools/probe/explain_region.cpp
+    tools/probe/explain_screen.cpp
+    tools/probe/explain_software.cpp
     tools/probe/format.cpp
     tools/probe/options.cpp
     src/display/diagonal.cpp

@@ -50,8 +50,9 @@ function(sysfacts_program name)
 endfunction()
 
 sysfacts_program(sysfacts-probe tools/probe/main.cpp tools/probe/format.cpp tools/probe/options.cpp
-    tools/probe/explain.cpp tools/probe/facts_windows.cpp src/display/diagonal.cpp
-    src/region/gmt_offset.cpp)
+    tools/probe/explain.cpp tools/probe/explain_os.cpp tools/probe/explain_region.cpp
+    tools/probe/explain_screen.cpp tools/probe/explain_software.cpp tools/probe/facts_windows.cpp
+    src/display/diagonal.cpp src/region/gmt_offset.cpp)
 # The probe explains the answers with the library's own rules and arithmetic.
 target_include_directories(sysfacts-probe PRIVATE src)
 
