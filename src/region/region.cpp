@@ -12,8 +12,9 @@
 namespace sysfacts {
 namespace {
 
-using QuotedCountry = FixedText<kCountryUnits + 3>;  // and the quotes
-using QuotedTimeZone = FixedText<64>;
+// The exports' texts: each value and its two quotes.
+using QuotedCountry = FixedText<CountryValue::capacity() + 2>;
+using QuotedTimeZone = FixedText<TimeZoneValue::capacity() + 2>;
 
 void gatherRegion(RegionSnapshot& record) {
     record.timeZone = timeZoneValue(platform::getTimeZoneInformation());
