@@ -119,6 +119,16 @@ inline const char* baseName(const char* path) {
     return base;
 }
 
+// "FAIL: file.cpp:42: <context>: <message>", or SKIP for a skipped check.
+inline void printCheck(const char* tag, const char* file, int line, const char* format, va_list args) {
+    std::string where;
+    for (const std::string& context : contexts()) where += (where.empty() ? "" : ", ") + context;
+    const std::string message = formatted(format, args);
+    std::printf("%s: %s:%d: %s%s%s\n", tag, baseName(file), line, where.c_str(), where.empty() ? "" : ": ",
+                message.c_str());
+    std::fflush(stdout);
+}
+
 // The check behind ok(): file and line are those of the check's caller.
 __attribute__((format(gnu_printf, 4, 5))) inline bool okAt(const char* file, int line, bool condition,
                                                           const char* format, ...) {
@@ -127,15 +137,10 @@ __attribute__((format(gnu_printf, 4, 5))) inline bool okAt(const char* file, int
         return true;
     }
     ++failures();
-    std::string where;
-    for (const std::string& context : contexts()) where += (where.empty() ? "" : ", ") + context;
     va_list args;
     va_start(args, format);
-    const std::string message = formatted(format, args);
+    printCheck("FAIL", file, line, format, args);
     va_end(args);
-    std::printf("FAIL: %s:%d: %s%s%s\n", baseName(file), line, where.c_str(), where.empty() ? "" : ": ",
-                message.c_str());
-    std::fflush(stdout);
     return false;
 }
 
@@ -163,15 +168,10 @@ inline void checkEqual(long long actual, long long expected, const char* what,
 // never as passed.
 __attribute__((format(gnu_printf, 3, 4))) inline void skipAt(const char* file, int line, const char* format, ...) {
     ++skips();
-    std::string where;
-    for (const std::string& context : contexts()) where += (where.empty() ? "" : ", ") + context;
     va_list args;
     va_start(args, format);
-    const std::string message = formatted(format, args);
+    printCheck("SKIP", file, line, format, args);
     va_end(args);
-    std::printf("SKIP: %s:%d: %s%s%s\n", baseName(file), line, where.c_str(), where.empty() ? "" : ": ",
-                message.c_str());
-    std::fflush(stdout);
 }
 
 #define skip(...) ::harness::skipAt(__FILE__, __LINE__, __VA_ARGS__)
