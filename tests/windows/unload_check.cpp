@@ -29,38 +29,25 @@ long processHandleCount() {
     return GetProcessHandleCount(GetCurrentProcess(), &count) ? static_cast<long>(count) : -1;
 }
 
-// SYSTEM_HANDLE_TABLE_ENTRY_INFO_EX, SystemExtendedHandleInformation (64):
-// every handle of the system with its process id; Wine answers it from its
-// server's handle tables.
-struct HandleEntry {
-    void* object;
-    ULONG_PTR processId;
-    ULONG_PTR handle;
-    ULONG access;
-    USHORT creatorBackTraceIndex;
-    USHORT objectTypeIndex;
-    ULONG attributes;
-    ULONG reserved;
-};
-
-long systemTableHandleCount() {
-    using Query = LONG(WINAPI*)(ULONG, void*, ULONG, ULONG*);
-    static const auto query = reinterpret_cast<Query>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtQuerySystemInformation")));
-    if (query == nullptr) return -1;
-    static std::vector<char> table(1 << 16);
-    ULONG needed = 0;
-    LONG status;
-    constexpr LONG kInfoLengthMismatch = static_cast<LONG>(0xC0000004);
-    while ((status = query(64, table.data(), static_cast<ULONG>(table.size()), &needed)) == kInfoLengthMismatch)
-        table.resize(table.size() * 2);
-    if (status != 0) return -1;
-    const ULONG_PTR entries = *reinterpret_cast<const ULONG_PTR*>(table.data());
-    const auto* entry = reinterpret_cast<const HandleEntry*>(table.data() + 2 * sizeof(ULONG_PTR));
-    long own = 0;
-    for (ULONG_PTR i = 0; i < entries; ++i)
-        if (entry[i].processId == GetCurrentProcessId()) ++own;
-    return own;
+// The handle values this process can ask about: Wine hands out the lowest
+// free slot of the process's table, so its handles lie close together, and
+// the scan ends well past the last one. (The system-wide handle table,
+// NtQuerySystemInformation's SystemExtendedHandleInformation, counts them
+// too, but asking for it while other processes start and end brings Wine
+// 8's server down.)
+long handleValueCount() {
+    long count = 0;
+    ULONG_PTR sinceLast = 0;
+    for (ULONG_PTR value = 4; value < (1u << 20) && sinceLast < 4096; value += 4) {
+        DWORD flags = 0;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) {
+            ++count;
+            sinceLast = 0;
+        } else {
+            sinceLast += 4;
+        }
+    }
+    return count;
 }
 
 long guiResourceCount() { return static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS)); }
@@ -111,7 +98,7 @@ int wmain(int argc, wchar_t** argv) {
     // Registry keys are kernel handles; the screen's device contexts are GDI
     // objects.
     const Counter handles = workingCounter(
-        {{"GetProcessHandleCount", processHandleCount}, {"SystemExtendedHandleInformation", systemTableHandleCount}},
+        {{"GetProcessHandleCount", processHandleCount}, {"GetHandleInformation over the handle values", handleValueCount}},
         [] {
             HKEY key = nullptr;
             RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE", 0, KEY_READ, &key);
@@ -134,7 +121,7 @@ int wmain(int argc, wchar_t** argv) {
         ok(handles.count() == handlesBefore, "no handle is left open: %ld handles before the cycles, %ld after (%s)",
            handlesBefore, handles.count(), handles.name);
     else
-        skip("no handle count works here (GetProcessHandleCount, SystemExtendedHandleInformation): "
+        skip("no handle count works here (GetProcessHandleCount, GetHandleInformation): "
              "a registry key left open would pass");
     if (gdiObjects.count != nullptr)
         ok(gdiObjects.count() == gdiBefore,
