@@ -58,6 +58,8 @@ void write2(const char* text) {
     static_cast<void>(ignored);
 }
 
+struct sigaction previousSegv {}, previousBus {};
+
 void onFault(int signal, siginfo_t* info, void*) {
     const std::uintptr_t address = reinterpret_cast<std::uintptr_t>(info->si_addr);
     const std::uintptr_t page = address & ~(static_cast<std::uintptr_t>(pageBytes()) - 1);
@@ -72,18 +74,20 @@ void onFault(int signal, siginfo_t* info, void*) {
         write2(message);
         break;
     }
-    // Fault again with the default action, so the test ends as a crash.
-    std::signal(signal, SIG_DFL);
+    // Fault again under the handler that was there before (the default
+    // action, or a sanitizer's report with its stack), so the test ends as a
+    // crash.
+    sigaction(signal, signal == SIGSEGV ? &previousSegv : &previousBus, nullptr);
 }
 
 void installFaultReport() {
     static const bool installed = [] {
         struct sigaction action {};
         action.sa_sigaction = onFault;
-        action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+        action.sa_flags = SA_SIGINFO;
         sigemptyset(&action.sa_mask);
-        sigaction(SIGSEGV, &action, nullptr);
-        sigaction(SIGBUS, &action, nullptr);
+        sigaction(SIGSEGV, &action, &previousSegv);
+        sigaction(SIGBUS, &action, &previousBus);
         return true;
     }();
     static_cast<void>(installed);
