@@ -70,6 +70,7 @@ add_executable(sysfacts_tests
     tests/exports/failing_calls_test.cpp
     tests/exports/out_of_memory_test.cpp
     tests/exports/result_test.cpp
+    tests/exports/stalled_first_call_test.cpp
     tests/osinfo/osinfo_test.cpp
     tests/platform/fake_platform_test.cpp
     tests/platform/handle_types_test.cpp
@@ -92,6 +93,7 @@ add_executable(probe_tests
     tests/probe/explain_test.cpp
     tests/probe/format_test.cpp
     tests/probe/options_test.cpp
+    tests/probe/system_message_test.cpp
     tools/probe/explain.cpp
     tools/probe/explain_os.cpp
     tools/probe/explain_region.cpp
@@ -99,6 +101,7 @@ add_executable(probe_tests
     tools/probe/explain_software.cpp
     tools/probe/format.cpp
     tools/probe/options.cpp
+    tools/probe/system_message.cpp
     src/display/diagonal.cpp
     src/region/gmt_offset.cpp
 )

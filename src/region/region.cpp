@@ -24,12 +24,18 @@ void gatherRegion(RegionSnapshot& record) {
     record.country.assign(boundedText(country));
 }
 
-bool osCountryValue(QuotedCountry& text) { return text.append(takeRegionSnapshot().country.view()); }
-bool osTimezoneValue(QuotedTimeZone& text) { return text.append(takeRegionSnapshot().timeZone.view()); }
+// An empty country is answered but not kept: the next call asks again.
+Composed osCountryValue(QuotedCountry& text) {
+    const RegionSnapshot record = takeRegionSnapshot();
+    if (!text.append(record.country.view())) return Composed::Failed;
+    return record.country.empty() ? Composed::Temporary : Composed::Lasting;
+}
+Composed osTimezoneValue(QuotedTimeZone& text) {
+    return lastingIf(text.append(takeRegionSnapshot().timeZone.view()));
+}
 
 // Process-wide state, constant-initialised.
-platform::Lock regionLock;
-RegionSnapshot region;
+platform::OnceSlot<RegionSnapshot> region;
 CachedText<QuotedCountry> countryCache;
 CachedText<QuotedTimeZone> timeZoneCache;
 
@@ -46,17 +52,20 @@ TimeZoneValue timeZoneValue(const platform::TimeZoneInfo& zone) {
 }
 
 RegionSnapshot takeRegionSnapshot() {
-    platform::LockGuard guard(regionLock);
-    if (region.country.empty()) gatherRegion(region);
-    return region;
+    if (const RegionSnapshot* kept = platform::publishedValue(region)) return *kept;
+    RegionSnapshot gathered;
+    gatherRegion(gathered);
+    // A record without a country is not kept, so it is gathered again.
+    if (gathered.country.empty()) return gathered;
+    return platform::publishValue(region, gathered);
 }
 
 #if defined(SYSFACTS_TESTING)
 void resetRegionForTesting() noexcept {
     resetCachedText(timeZoneCache);
     resetCachedText(countryCache);
-    platform::LockGuard guard(regionLock);
-    region = RegionSnapshot{};
+    platform::resetSlot(region);
+    region.value = RegionSnapshot{};
 }
 #endif
 

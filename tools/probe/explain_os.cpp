@@ -43,10 +43,6 @@ const Release kServerReleases[] = {
 
 constexpr std::uint8_t kWorkstation = sysfacts::platform::kVerNtWorkstation;
 
-std::u16string version(std::uint32_t major, std::uint32_t minor, std::uint32_t build) {
-    return number(major) + u"." + number(minor) + u"." + number(build);
-}
-
 std::u16string architectureName(std::uint16_t architecture) {
     const char* name = "unknown";
     switch (architecture) {

@@ -6,6 +6,7 @@
 
 #include "explain.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,11 @@ inline std::wstring wide(const std::u16string& text) { return std::wstring(text.
 inline std::u16string asUtf16(std::wstring_view text) { return std::u16string(text.begin(), text.end()); }
 
 inline std::u16string number(long long value) { return widen(std::to_string(value)); }
+
+// "10.0.22631"
+inline std::u16string version(std::uint32_t major, std::uint32_t minor, std::uint32_t build) {
+    return number(major) + u"." + number(minor) + u"." + number(build);
+}
 
 inline FactValue text(const std::u16string& value) {
     FactValue v;
