@@ -154,4 +154,8 @@ BENCHMARK(BM_LowerAndMatch);
 
 }  // namespace
 
+// The logic's own speed: the fake's heap hands out plain C heap blocks here,
+// not the tests' guarded ones (a mapping of their own each).
+const bool onTheCHeap = (sysfacts::fake::guardedHeap() = false, true);
+
 BENCHMARK_MAIN();

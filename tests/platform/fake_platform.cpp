@@ -79,6 +79,11 @@ void holdFirstCaller() {
 
 }  // namespace
 
+bool& guardedHeap() {
+    static bool guarded = true;
+    return guarded;
+}
+
 State& state() { return current(); }
 
 std::wstring repeated(const std::wstring& source, std::size_t units) {
@@ -106,23 +111,27 @@ void yieldThread() noexcept { std::this_thread::yield(); }
 
 // Every block ends at a guard page (guarded_memory.h): a read or write one
 // unit past a heap text that fills its block faults in the test that did it.
+// The micro-benchmarks time the logic on the C heap instead.
 void* heapRealloc(void* block, std::size_t bytes) noexcept {
     if (state().heapAllocations++ >= state().heapFailsFrom) return nullptr;
-    void* grown = fake::guardedAllocate(bytes);
-    if (grown == nullptr) return nullptr;
-    if (block != nullptr) {
+    void* grown = nullptr;
+    if (!fake::guardedHeap()) {
+        grown = std::realloc(block, bytes == 0 ? 1 : bytes);
+    } else if ((grown = fake::guardedAllocate(bytes)) != nullptr && block != nullptr) {
         const std::size_t kept = std::min(fake::guardedSize(block), bytes);
         if (kept != 0) std::memcpy(grown, block, kept);
         fake::guardedFree(block);
-    } else {
-        ++state().heapBlocksHeld;
     }
+    if (grown != nullptr && block == nullptr) ++state().heapBlocksHeld;
     return grown;
 }
 
 void heapFree(void* block) noexcept {
     if (block == nullptr) return;
-    fake::guardedFree(block);
+    if (fake::guardedHeap())
+        fake::guardedFree(block);
+    else
+        std::free(block);
     --state().heapBlocksHeld;
 }
 
