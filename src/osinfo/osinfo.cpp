@@ -1,6 +1,7 @@
 #include "osinfo/osinfo.h"
 
 #include "exports/cached_text.h"
+#include "osinfo/product_table.h"
 #include "platform/platform.h"
 #include "sysfacts.h"
 
@@ -11,39 +12,13 @@
 namespace sysfacts {
 namespace {
 
+static_assert(longestProductName() < ProductName::capacity(), "the snapshot holds every name");
+
 // Null when the table has no row for this version.
-const wchar_t* productName(const platform::VersionInfo& v) {
-    const bool workstation = v.productType == platform::kVerNtWorkstation;
-    switch (v.major) {
-    case 0:
-        return nullptr;
-    case 5:
-        switch (v.minor) {
-        case 0: return L"Microsoft Windows 2000";
-        case 1: return L"Microsoft Windows XP";
-        case 2:
-            // A 32-bit process under WOW64 never takes this row (GetSystemInfo
-            // tells it x86) and reads "Server 2003": callers rely on exactly that.
-            if (workstation && platform::processorArchitecture() == platform::kProcessorArchitectureAmd64)
-                return L"Microsoft Windows XP Professional x64 Edition";
-            return platform::getSystemMetrics(platform::kSmServerR2) != 0
-                       ? L"Microsoft Windows Server 2003 R2"
-                       : L"Microsoft Windows Server 2003";
-        default: return nullptr;
-        }
-    case 6:
-        switch (v.minor) {
-        case 0: return workstation ? L"Microsoft Windows Vista" : L"Microsoft Windows Server 2008";
-        case 1: return workstation ? L"Microsoft Windows 7" : L"Microsoft Windows Server 2008 R2";
-        case 2: return workstation ? L"Microsoft Windows 8" : L"Microsoft Windows Server 2012";
-        case 3: return workstation ? L"Microsoft Windows 8.1" : L"Microsoft Windows Server 2012 R2";
-        default: return nullptr;
-        }
-    default:
-        // Any later major version with minor 0; Windows 11 reports 10.0 too.
-        if (v.minor != 0) return nullptr;
-        return workstation ? L"Microsoft Windows 10" : L"Microsoft Windows Server 2016";
-    }
+const wchar_t* runningProductName(const platform::VersionInfo& v) {
+    return productName(productRowFor(
+        v.major, v.minor, v.productType, [] { return platform::processorArchitecture(); },
+        [] { return platform::getSystemMetrics(platform::kSmServerR2); }));
 }
 
 // Name (45 units at most), " (", version (35), ")" and the quotes.
@@ -51,19 +26,18 @@ using DetailText = FixedText<96>;
 // "65535" and the quotes.
 using LanguageText = FixedText<16>;
 
-bool osDetailValue(DetailText& text) {
+Composed osDetailValue(DetailText& text) {
     const SystemSnapshot snapshot = takeSystemSnapshot();
-    return text.append(snapshot.osName.view()) && text.append(L" (") &&
-           text.append(snapshot.osVersion.view()) && text.append(L')');
+    return lastingIf(text.append(snapshot.osName.view()) && text.append(L" (") &&
+                     text.append(snapshot.osVersion.view()) && text.append(L')'));
 }
 
-bool osLanguageValue(LanguageText& text) {
-    return appendDecimal(text, takeSystemSnapshot().uiLanguage);
+Composed osLanguageValue(LanguageText& text) {
+    return lastingIf(appendDecimal(text, takeSystemSnapshot().uiLanguage));
 }
 
 // Process-wide state, constant-initialised.
-platform::OnceFlag snapshotOnce;
-SystemSnapshot snapshot;
+platform::OnceSlot<SystemSnapshot> snapshot;
 CachedText<DetailText> detailText;
 CachedText<LanguageText> languageText;
 
@@ -87,24 +61,26 @@ void readOsIdentity(ProductName& name, VersionText& version) {
         version = text;
     else
         version.clear();
-    if (const wchar_t* product = productName(v)) name.assign(product);
+    if (const wchar_t* product = runningProductName(v)) name.assign(product);
 }
 
 SystemSnapshot takeSystemSnapshot() {
-    platform::callOnce(snapshotOnce, [] {
-        readOsIdentity(snapshot.osName, snapshot.osVersion);
-        snapshot.uiLanguage = platform::getSystemDefaultUILanguage();
-        return true;
-    });
-    return snapshot;
+    if (const SystemSnapshot* kept = platform::publishedValue(snapshot)) return *kept;
+    // Gathered without a guard held: the ntdll version and the product
+    // table's calls wait for the loader lock, which a caller in another
+    // DLL's DllMain holds while it may be waiting for this very snapshot.
+    SystemSnapshot gathered;
+    readOsIdentity(gathered.osName, gathered.osVersion);
+    gathered.uiLanguage = platform::getSystemDefaultUILanguage();
+    return platform::publishValue(snapshot, gathered);
 }
 
 #if defined(SYSFACTS_TESTING)
 void resetOsInfoForTesting() noexcept {
     resetCachedText(languageText);
     resetCachedText(detailText);
-    platform::resetOnce(snapshotOnce);
-    snapshot = SystemSnapshot{};
+    platform::resetSlot(snapshot);
+    snapshot.value = SystemSnapshot{};
 }
 #endif
 

@@ -5,39 +5,16 @@
 
 #include <cstddef>
 #include <cstdint>
-#if !defined(_WIN32)
-#include <mutex>
-#endif
+
+#include "platform/unique_handle.h"
 
 namespace sysfacts::platform {
 
-// ---- locks -------------------------------------------------------------
+// ---- threads -------------------------------------------------------------
 
-#if defined(_WIN32)
-// An SRWLOCK: all-zero is its initial state, so a static Lock needs no
-// dynamic initialisation.
-struct Lock {
-    void* srw = nullptr;
-};
-#else
-struct Lock {
-    std::mutex mutex;
-};
-#endif
-
-void acquireLock(Lock& lock) noexcept;
-void releaseLock(Lock& lock) noexcept;
-
-class LockGuard {
-public:
-    explicit LockGuard(Lock& lock) noexcept : lock_(lock) { acquireLock(lock_); }
-    ~LockGuard() { releaseLock(lock_); }
-    LockGuard(const LockGuard&) = delete;
-    LockGuard& operator=(const LockGuard&) = delete;
-
-private:
-    Lock& lock_;
-};
+// The library holds no lock: no caller ever waits for another (once.h).
+// Sleep(0): gives the rest of this thread's time slice to another thread.
+void yieldThread() noexcept;
 
 // ---- process heap ---------------------------------------------------------
 
@@ -113,6 +90,14 @@ RegKey localMachineKey() noexcept;
 long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
                   RegKey* result) noexcept;
 long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept;
+// A key's sub-key count and last-write time (a FILETIME as one number):
+// adding or deleting a sub-key changes at least one of them.
+struct KeyStamp {
+    std::uint32_t subKeys = 0;
+    std::uint64_t lastWrite = 0;
+};
+// RegQueryInfoKeyW for both; all zeros when it fails.
+long regQueryInfoKeyStamp(RegKey key, KeyStamp* stamp) noexcept;
 // nameLength: in code units, the buffer's size on entry.
 long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
                   std::uint32_t* nameLength) noexcept;
@@ -123,25 +108,7 @@ long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
 long regCloseKey(RegKey key) noexcept;
 
 // Closes the key it holds on every path out of a scope.
-class UniqueKey {
-public:
-    UniqueKey() = default;
-    ~UniqueKey() { reset(); }
-    UniqueKey(const UniqueKey&) = delete;
-    UniqueKey& operator=(const UniqueKey&) = delete;
-
-    RegKey get() const noexcept { return key_; }
-    RegKey* receive() noexcept { reset(); return &key_; }
-    void reset() noexcept {
-        if (key_ != nullptr) {
-            regCloseKey(key_);
-            key_ = nullptr;
-        }
-    }
-
-private:
-    RegKey key_ = nullptr;
-};
+using UniqueKey = UniqueHandle<RegKey, regCloseKey>;
 
 // ---- display ---------------------------------------------------------------
 
@@ -154,21 +121,7 @@ DeviceContext getScreenDC() noexcept;  // GetDC(nullptr); null on failure
 int getDeviceCaps(DeviceContext dc, int index) noexcept;
 void releaseScreenDC(DeviceContext dc) noexcept;
 
-// Holds the screen's device context for one scope.
-class ScreenDC {
-public:
-    ScreenDC() noexcept : dc_(getScreenDC()) {}
-    ~ScreenDC() {
-        if (dc_ != nullptr) releaseScreenDC(dc_);
-    }
-    ScreenDC(const ScreenDC&) = delete;
-    ScreenDC& operator=(const ScreenDC&) = delete;
-
-    // A capability of the screen, or 0 when there is no context.
-    int caps(int index) const noexcept { return dc_ != nullptr ? getDeviceCaps(dc_, index) : 0; }
-
-private:
-    DeviceContext dc_;
-};
+// Releases the screen's device context on every path out of a scope.
+using ScreenDC = UniqueHandle<DeviceContext, releaseScreenDC>;
 
 }  // namespace sysfacts::platform

@@ -47,16 +47,39 @@ private:
     bool failed_ = false;
 };
 
+// The uninstall key of the process's own view, and the one where 64-bit
+// Windows keeps the 32-bit view's entries.
+inline constexpr const wchar_t* kUninstallPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+inline constexpr const wchar_t* kWow6432NodeUninstallPath =
+    L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+// The scan's two working buffers, a sub-key name and a value, in code units;
+// each is zero-filled before every use.
+inline constexpr std::size_t kScanBufferUnits = 512;
+// The size offered to RegQueryValueExW for a value, which Windows counts in
+// bytes: 512 bytes are half the value buffer, room for 255 characters and a
+// NUL, so a display name of 256 characters or more is read as absent and
+// never listed. The survey has always read its values so.
+inline constexpr std::uint32_t kValueOfferBytes = 512;
+
 // Display names holding this word (exact case) are never collected.
 inline constexpr std::wstring_view excludedWord = L"Microsoft";
 
 // Adds the display names of the sub-keys of HKEY_LOCAL_MACHINE\path, opened
 // with access, leaving out entries with a "ParentKeyName", entries without a
 // "DisplayName" and names that contain "Microsoft". Stops when the set fails.
-void scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set);
+// False when the key's sub-key count or last-write time changed during the
+// walk (entries were added or deleted meanwhile); true when it did not, or
+// the key cannot be read at all.
+bool scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set);
 
-// Both views: the process's own, then the other one; finished, or failed
-// when memory ran out.
-DisplayNameSet collectInstalledNames();
+// How many times the survey walks both views at most while they change.
+inline constexpr int kSurveyWalks = 3;
+
+// Both views: the process's own, then the other one; walked again from an
+// empty set while either changed during its walk, at most kSurveyWalks
+// times. Finished, or failed when memory ran out. settled, when given, says
+// whether the last walk saw both views unchanged.
+DisplayNameSet collectInstalledNames(bool* settled = nullptr);
 
 }  // namespace sysfacts

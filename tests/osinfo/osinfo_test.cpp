@@ -94,7 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
         ProductCase{10, 0, kServer, kAmd64, 0, L"Microsoft Windows Server 2016"},
         ProductCase{10, 0, kDomainController, kAmd64, 0, L"Microsoft Windows Server 2016"},
         ProductCase{11, 0, kWorkstation, kX86, 0, L"Microsoft Windows 10"},
+        // Major versions other than 0, 5 and 6 with minor 0 take the 10.0
+        // rows, the ones below 5 too: the table tests for neither 0, 5 nor 6.
         ProductCase{4, 0, kWorkstation, kX86, 0, L"Microsoft Windows 10"},
+        ProductCase{1, 0, kServer, kX86, 0, L"Microsoft Windows Server 2016"},
+        ProductCase{7, 0, kWorkstation, kAmd64, 0, L"Microsoft Windows 10"},
+        ProductCase{4, 10, kWorkstation, kX86, 0, nullptr},
         ProductCase{10, 1, kWorkstation, kX86, 0, nullptr}),
     [](const auto& info) {
         const ProductCase& c = info.param;
@@ -208,13 +213,18 @@ TEST_F(OsIdentity, ShortBufferGetsAnEmptyTextAndTheFullLength) {
     EXPECT_EQ(osDetail(nullptr, 100), 32);
 }
 
-TEST_F(OsIdentity, RacingFirstCallsGatherTheSnapshotOnce) {
+// Racing first callers do not wait for one another: each gathers while the
+// first is held, and all give the same texts.
+TEST_F(OsIdentity, RacingFirstCallsAllAnswerWithoutWaitingForTheFirst) {
     runningVersion(10, 0, 19045, kWorkstation);
     system.uiLanguage = 1031;
     constexpr int kThreads = 32;
     const std::vector<std::wstring> texts = raceFirstCalls({osDetail, osLanguage}, kThreads);
-    EXPECT_EQ(system.getVersionExCalls.load(), 1);
-    EXPECT_EQ(system.uiLanguageCalls.load(), 1);
+    const int gathered = system.getVersionExCalls.load();
+    EXPECT_GE(gathered, 2) << "the others gathered while the first was held";
+    EXPECT_EQ(callExport(osDetail), L"\"Microsoft Windows 10 (10.0.19045)\"");
+    EXPECT_EQ(callExport(osLanguage), L"\"1031\"");
+    EXPECT_EQ(system.getVersionExCalls.load(), gathered) << "kept after the race";
     for (int i = 0; i < kThreads; ++i)
         EXPECT_EQ(texts[i], i % 2 == 0 ? L"\"Microsoft Windows 10 (10.0.19045)\"" : L"\"1031\"");
 }

@@ -1,8 +1,11 @@
 #include "platform/fake_platform.h"
 
+#include "platform/guarded_memory.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
+#include <cstring>
 #include <cwchar>
 #include <new>
 #include <mutex>
@@ -63,14 +66,23 @@ const RegEntry* findEntry(const UninstallKey& key, const wchar_t* name) {
 // that gathers a fact.
 void holdFirstCaller() {
     State& s = current();
+    if (s.stallFirstCall.load() && !s.stallUsed.exchange(true)) {
+        s.stalled = true;
+        while (!s.releaseStall.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     if (s.latchThreads <= 1 || s.latchUsed.exchange(true)) return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (s.lockWaiters.load() < s.latchThreads - 1 && std::chrono::steady_clock::now() < deadline)
+    while (s.callsAnswered.load() < s.latchThreads - 1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-    s.latchSawAllWaiting = s.lockWaiters.load() >= s.latchThreads - 1;
+    s.latchSawAllAnswered = s.callsAnswered.load() >= s.latchThreads - 1;
 }
 
 }  // namespace
+
+bool& guardedHeap() {
+    static bool guarded = true;
+    return guarded;
+}
 
 State& state() { return current(); }
 
@@ -95,24 +107,31 @@ namespace sysfacts::platform {
 
 using fake::state;
 
-void acquireLock(Lock& lock) noexcept {
-    if (lock.mutex.try_lock()) return;
-    ++state().lockWaiters;
-    lock.mutex.lock();
-    --state().lockWaiters;
-}
-void releaseLock(Lock& lock) noexcept { lock.mutex.unlock(); }
+void yieldThread() noexcept { std::this_thread::yield(); }
 
+// Every block ends at a guard page (guarded_memory.h): a read or write one
+// unit past a heap text that fills its block faults in the test that did it.
+// The micro-benchmarks time the logic on the C heap instead.
 void* heapRealloc(void* block, std::size_t bytes) noexcept {
     if (state().heapAllocations++ >= state().heapFailsFrom) return nullptr;
-    void* grown = std::realloc(block, bytes == 0 ? 1 : bytes);
+    void* grown = nullptr;
+    if (!fake::guardedHeap()) {
+        grown = std::realloc(block, bytes == 0 ? 1 : bytes);
+    } else if ((grown = fake::guardedAllocate(bytes)) != nullptr && block != nullptr) {
+        const std::size_t kept = std::min(fake::guardedSize(block), bytes);
+        if (kept != 0) std::memcpy(grown, block, kept);
+        fake::guardedFree(block);
+    }
     if (grown != nullptr && block == nullptr) ++state().heapBlocksHeld;
     return grown;
 }
 
 void heapFree(void* block) noexcept {
     if (block == nullptr) return;
-    std::free(block);
+    if (fake::guardedHeap())
+        fake::guardedFree(block);
+    else
+        std::free(block);
     --state().heapBlocksHeld;
 }
 
@@ -197,7 +216,8 @@ long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
     state().regOpens.push_back({fromLocalMachine, subKey, access});
     fake::OpenKey opened{};
     if (fromLocalMachine) {
-        auto& view = (access & kKeyWow64_64Key) != 0 ? state().view64 : state().view32;
+        auto& view = (access & kKeyWow64_64Key) != 0 ? state().keysWithWow64_64Key
+                                                     : state().keysWithoutWow64_64Key;
         auto found = view.find(subKey);
         if (found == view.end()) return fake::kErrorFileNotFound;
         if (found->second.openFails) return fake::kErrorAccessDenied;
@@ -234,9 +254,20 @@ long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
     return fake::kErrorSuccess;
 }
 
+long regQueryInfoKeyStamp(RegKey key, KeyStamp* stamp) noexcept {
+    const auto* open = reinterpret_cast<fake::OpenKey*>(key);
+    *stamp = KeyStamp{};
+    if (open->entry != nullptr) return fake::kErrorSuccess;
+    if (open->key->infoFails) return fake::kErrorAccessDenied;
+    stamp->subKeys = static_cast<std::uint32_t>(open->key->entries.size());
+    stamp->lastWrite = open->key->lastWrite;
+    return fake::kErrorSuccess;
+}
+
 long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
                   std::uint32_t* nameLength) noexcept {
     const auto* open = reinterpret_cast<fake::OpenKey*>(key);
+    if (open->entry == nullptr && open->key->duringWalk) open->key->duringWalk(*open->key, index);
     const auto& entries = open->key->entries;
     if (open->entry != nullptr || index >= entries.size()) return fake::kErrorNoMoreItems;
     if (open->key->enumFailsAt.count(index) != 0) return fake::kErrorNoMoreItems;

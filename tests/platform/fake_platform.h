@@ -8,6 +8,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -39,6 +40,12 @@ struct UninstallKey {
     // Values of the key itself, seen when a sub-key named "" is opened,
     // which Windows answers with the key itself.
     std::optional<std::wstring> ownDisplayName;
+    // The last-write time RegQueryInfoKeyW reports.
+    std::uint64_t lastWrite = 0;
+    // Another process at work: called at the start of every RegEnumKeyExW
+    // on this key, with the index asked for, so it can add or delete
+    // entries (and move lastWrite) in the middle of a walk.
+    std::function<void(UninstallKey&, std::uint32_t index)> duringWalk;
 };
 
 struct RegOpen {
@@ -71,10 +78,11 @@ struct State {
     // installed software
     bool wow64 = false;
     bool isWow64ProcessMissing = false;
-    // Uninstall keys by path, reached with access without KEY_WOW64_64KEY
-    // (view32) and with it (view64).
-    std::map<std::wstring, UninstallKey> view32;
-    std::map<std::wstring, UninstallKey> view64;
+    // Uninstall keys by path, as opened with an access mask without
+    // KEY_WOW64_64KEY (the process's own view: the 32-bit one for a 32-bit
+    // process, the 64-bit one for a 64-bit process) and with it.
+    std::map<std::wstring, UninstallKey> keysWithoutWow64_64Key;
+    std::map<std::wstring, UninstallKey> keysWithWow64_64Key;
     // RegEnumKeyExW succeeds but fills the whole name buffer with the entry's
     // name, repeated, without a NUL.
     bool enumFillsName = false;
@@ -94,13 +102,21 @@ struct State {
     int heapFailsFrom = INT_MAX;
     // First-call races: with latchThreads set to the number of racing
     // threads, the first call into this fake holds its caller until every
-    // other thread waits on a lock of the library, so they all meet the
-    // guard while the first one is still gathering (or, for a guard that
-    // lets them through, 5 seconds have passed).
+    // other thread has had its answer (callsAnswered), so they all meet the
+    // library while the first one is still gathering, and a library that
+    // made them wait for it is caught (after 5 seconds).
     int latchThreads = 0;
     std::atomic<bool> latchUsed{false};
-    std::atomic<bool> latchSawAllWaiting{false};  // the held caller saw them all wait
-    std::atomic<int> lockWaiters{0};              // threads blocked in acquireLock now
+    std::atomic<bool> latchSawAllAnswered{false};  // the held caller saw them all answered
+    std::atomic<int> callsAnswered{0};             // counted by the racing threads
+    // A first caller that never comes back: with stallFirstCall set, the
+    // first call into this fake holds its caller (stalled turns true) until
+    // releaseStall is set, as a thread that died or hangs inside the
+    // library's first call.
+    std::atomic<bool> stallFirstCall{false};
+    std::atomic<bool> stallUsed{false};
+    std::atomic<bool> stalled{false};
+    std::atomic<bool> releaseStall{false};
 
     // what the library did
     std::atomic<int> heapAllocations{0};  // growths asked for, failed ones too
@@ -126,6 +142,11 @@ struct State {
 };
 
 State& state();
+
+// Whether the process heap hands out guarded blocks (guarded_memory.h), as
+// it does unless a program says otherwise before its first allocation: the
+// micro-benchmarks time the logic on the C heap.
+bool& guardedHeap();
 // Back to a machine that reports nothing, with every counter at zero.
 void reset();
 

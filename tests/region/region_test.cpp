@@ -29,14 +29,14 @@ struct ZoneCase {
 
 void PrintTo(const ZoneCase& c, std::ostream* os) { *os << "bias " << c.bias; }
 
-class TimeZoneText : public ::testing::TestWithParam<ZoneCase> {};
+class TimeZoneValue : public ::testing::TestWithParam<ZoneCase> {};
 
-TEST_P(TimeZoneText, ShowsTheStandardOffsetAndName) {
-    EXPECT_EQ(textOf(timeZoneText(zone(GetParam().bias, GetParam().standardName))), GetParam().text);
+TEST_P(TimeZoneValue, ShowsTheStandardOffsetAndName) {
+    EXPECT_EQ(textOf(timeZoneValue(zone(GetParam().bias, GetParam().standardName))), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Zones, TimeZoneText,
+    Zones, TimeZoneValue,
     ::testing::Values(
         ZoneCase{-480, L"China Standard Time", L"GMT+08:00(China Standard Time)"},
         ZoneCase{300, L"Eastern Standard Time", L"GMT-05:00(Eastern Standard Time)"},
@@ -53,20 +53,20 @@ INSTANTIATE_TEST_SUITE_P(
         return bias < 0 ? "biasMinus" + std::to_string(-bias) : "bias" + std::to_string(bias);
     });
 
-TEST(TimeZoneTextBounds, ANameFillingAll32UnitsEndsThere) {
+TEST(TimeZoneValueBounds, ANameFillingAll32UnitsEndsThere) {
     platform::TimeZoneInfo info;
     info.bias = -60;
     std::fill(std::begin(info.standardName), std::end(info.standardName), L'N');
-    EXPECT_EQ(textOf(timeZoneText(info)), L"GMT+01:00(" + std::wstring(32, L'N') + L")");
+    EXPECT_EQ(textOf(timeZoneValue(info)), L"GMT+01:00(" + std::wstring(32, L'N') + L")");
 }
 
 // The offset is formatted into a buffer of 10 units: the widest hh:mm it
 // holds has 9 of them and a NUL.
-TEST(TimeZoneTextBounds, TheWidestOffsetThatFitsTheBufferIsWhole) {
+TEST(TimeZoneValueBounds, TheWidestOffsetThatFitsTheBufferIsWhole) {
     platform::TimeZoneInfo info;
     info.bias = -(999999 * 60 + 59);
     std::wcsncpy(info.standardName, L"Far", 32);
-    EXPECT_EQ(textOf(timeZoneText(info)), L"GMT+999999:59(Far)");
+    EXPECT_EQ(textOf(timeZoneValue(info)), L"GMT+999999:59(Far)");
 }
 
 class Region : public ::testing::Test {
@@ -111,16 +111,34 @@ TEST_F(Region, ACountryThatKeepsFailingGivesEmptyQuotes) {
     EXPECT_EQ(textOf(takeRegionSnapshot().timeZone), L"GMT+05:30(India Standard Time)");
 }
 
+// The export itself keeps no empty country: each call asks again until one
+// is read, which is then kept.
+TEST_F(Region, OsCountryAsksAgainAfterAFailedFirstReadAndKeepsTheFirstCountry) {
+    system.countryFailures = 2;
+    EXPECT_EQ(callExport(osCountry), L"\"\"");
+    EXPECT_EQ(callExport(osCountry), L"\"\"");
+    EXPECT_EQ(callExport(osCountry), L"\"India\"");
+    const int reads = system.localeCalls.load();
+    EXPECT_EQ(reads, 3);
+    system.country = L"Nepal";
+    EXPECT_EQ(callExport(osCountry), L"\"India\"");
+    EXPECT_EQ(callExport(osTimezone), L"\"GMT+05:30(India Standard Time)\"");
+    EXPECT_EQ(system.localeCalls.load(), reads) << "the record with a country is kept";
+}
+
 TEST_F(Region, AFailingTimeZoneCallStartsFromZeros) {
     system.timeZoneFails = true;
     EXPECT_EQ(callExport(osTimezone), L"\"GMT-00:00()\"");
 }
 
-TEST_F(Region, RacingFirstCallsGatherTheRecordOnce) {
+TEST_F(Region, RacingFirstCallsAllAnswerWithoutWaitingForTheFirst) {
     constexpr int kThreads = 32;
     const std::vector<std::wstring> texts = raceFirstCalls({osTimezone, osCountry}, kThreads);
-    EXPECT_EQ(system.timeZoneCalls.load(), 1);
-    EXPECT_EQ(system.localeCalls.load(), 1);
+    const int gathered = system.localeCalls.load();
+    EXPECT_GE(gathered, 2) << "the others gathered while the first was held";
+    callExport(osCountry);
+    callExport(osTimezone);
+    EXPECT_EQ(system.localeCalls.load(), gathered) << "kept after the race";
     for (int i = 0; i < kThreads; ++i)
         EXPECT_EQ(texts[i], i % 2 == 0 ? L"\"GMT+05:30(India Standard Time)\"" : L"\"India\"");
 }

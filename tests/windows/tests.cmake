@@ -27,7 +27,14 @@ function(sysfacts_wine_test name prefix program)
     set_tests_properties(${name} PROPERTIES
         FIXTURES_REQUIRED wine-${prefix}
         ENVIRONMENT "WINEPREFIX=${SYSFACTS_PREFIXES}/${prefix};${T_ENV}"
-        FAIL_REGULAR_EXPRESSION "FAIL:")
+        FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77)
+endfunction()
+
+# sysfacts_skipped_test(NAME WHY): a test this machine cannot run, reported
+# by ctest as skipped (never as passed), with the reason in its output.
+function(sysfacts_skipped_test name why)
+    add_test(NAME ${name} COMMAND sh -c "echo \"SKIP: $1\"; exit 77" sh "${why}")
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
 # The image itself: format, versions, exports (those of the .def) and imports.
@@ -44,7 +51,7 @@ foreach(version win7 win81 win10)
     sysfacts_program(osinfo-check-${version} tests/windows/osinfo_check.cpp)
 endforeach()
 sysfacts_program(unload-check tests/windows/unload_check.cpp)
-target_link_libraries(unload-check PRIVATE psapi)
+target_link_libraries(unload-check PRIVATE psapi gdi32)
 
 sysfacts_program(software-check tests/windows/software_check.cpp)
 sysfacts_program(region-check tests/windows/region_check.cpp)
@@ -64,9 +71,21 @@ set_target_properties(late-caller PROPERTIES PREFIX "")
 target_compile_options(late-caller PRIVATE ${SYSFACTS_WARNINGS})
 target_link_options(late-caller PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE})
 add_dependencies(late-call-check late-caller)
+# Hostile hosts, round two: threads held or ended inside first calls (the
+# host hooks the library's imports), another DLL's DllMain beside a first
+# call, the host's SSE state, and another process uninstalling meanwhile.
+sysfacts_program(stall-check tests/windows/stall_check.cpp)
+add_library(dllmain-caller SHARED tests/windows/dllmain_caller.cpp)
+set_target_properties(dllmain-caller PROPERTIES PREFIX "")
+target_compile_options(dllmain-caller PRIVATE ${SYSFACTS_WARNINGS})
+target_link_options(dllmain-caller PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE})
+add_dependencies(stall-check dllmain-caller late-caller)
+sysfacts_program(mxcsr-check tests/windows/mxcsr_check.cpp)
+sysfacts_program(survey-race-check tests/windows/survey_race_check.cpp)
+sysfacts_program(country-retry-check tests/windows/country_retry_check.cpp)
 # The probe as a user runs it.
 sysfacts_program(probe-check tests/windows/probe_check.cpp)
-target_include_directories(probe-check PRIVATE tests/probe)
+target_include_directories(probe-check PRIVATE tests/probe tools/probe)
 add_dependencies(probe-check sysfacts-probe)
 
 # Uninstall entries of both views: the process's own and the other one,
@@ -142,7 +161,7 @@ if(SYSFACTS_XVFB)
     sysfacts_wine_prefix(xvfb win64 --xvfb 1280x1024)
     sysfacts_wine_test(display-xvfb xvfb display-check 1280*1024 17.1)
 else()
-    message(STATUS "Xvfb not found: the display test on a second screen size is left out")
+    sysfacts_skipped_test(display-xvfb "Xvfb is missing (scripts/install-deps installs it): no second screen size")
 endif()
 
 # Robustness: buffers that end at a page nobody may touch, first calls
@@ -160,6 +179,8 @@ endforeach()
 
 sysfacts_wine_prefix(baddata win64 --import ${SYSFACTS_FIXTURES}/uninstall-bad.reg:64)
 sysfacts_wine_test(baddata baddata baddata-check Z:${SYSFACTS_FIXTURES}/uninstall-bad.expected)
+sysfacts_wine_test(survey-race-wow64 baddata survey-race-check 3)
+set_tests_properties(baddata survey-race-wow64 PROPERTIES RESOURCE_LOCK registry-baddata)
 
 add_test(NAME nothing-written
     COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/nothing-written ${SYSFACTS_PREFIXES}/pristine
@@ -175,11 +196,34 @@ foreach(prefix win64 win32)
     # The loader runs late-caller.dll's detach after the program's own end.
     set_tests_properties(late-call-${prefix} PROPERTIES PASS_REGULAR_EXPRESSION "late calls checked: 7")
 endforeach()
+foreach(prefix win64 win32)
+    foreach(mode terminate dllmain exit)
+        sysfacts_wine_test(stall-${mode}-${prefix} ${prefix} stall-check ${mode})
+    endforeach()
+    # Compare the survey with a read of their own, so nothing writes the keys meanwhile.
+    set_tests_properties(stall-terminate-${prefix} stall-dllmain-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
+    sysfacts_wine_test(mxcsr-${prefix} ${prefix} mxcsr-check 13.3)
+    sysfacts_wine_test(country-retry-${prefix} ${prefix} country-retry-check)
+endforeach()
+# Another process uninstalling during the first survey. It churns the
+# uninstall keys for seconds, and any survey meanwhile is answered but not
+# kept, so it runs in prefixes where nothing else reads them at the time:
+# one of its own (32-bit Windows) and the bad-data one (WOW64, whose 10,000
+# entries make each round slower: three rounds there).
+sysfacts_wine_prefix(survey win32)
+sysfacts_wine_test(survey-race-win32 survey survey-race-check 5)
 if(SYSFACTS_XVFB)
     # Xvfb's 2510x1383 screen at its default resolution measures 664 x 366 mm.
     foreach(prefix win64 win32)
         sysfacts_wine_prefix(precision-${prefix} ${prefix} --xvfb 2510x1383)
         sysfacts_wine_test(precision-${prefix} precision-${prefix} precision-check 29.8)
+    endforeach()
+else()
+    # Headless Wine's 13.3 inches round the same at every precision, so the
+    # check needs Xvfb's screen.
+    foreach(prefix win64 win32)
+        sysfacts_skipped_test(precision-${prefix}
+            "Xvfb is missing (scripts/install-deps installs it): the host's x87 precision is not checked")
     endforeach()
 endif()
 

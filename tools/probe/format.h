@@ -5,10 +5,34 @@
 #include <string>
 #include <vector>
 
+#include "exports/export_list.h"
+
 namespace probe {
 
-// The seven exports, in the order the probe shows them.
-extern const char* const kExportNames[7];
+namespace detail {
+struct ListedExport {
+    const char* name;
+    int ordinal;
+};
+#define PROBE_LISTED_EXPORT(name, ordinal) {#name, ordinal},
+inline constexpr ListedExport kListedExports[] = {SYSFACTS_EXPORT_LIST(PROBE_LISTED_EXPORT)};
+#undef PROBE_LISTED_EXPORT
+constexpr const char* exportNamed(int ordinal) {
+    for (const ListedExport& e : kListedExports)
+        if (e.ordinal == ordinal) return e.name;
+    return nullptr;
+}
+}  // namespace detail
+
+// The seven exports, in the order the probe shows them: the system
+// (osDetail, osLanguage), the region (osCountry, osTimezone), the software
+// (getInstallSoft) and the screen (getScreenPixel, getScreenInch), by their
+// ordinals in the library's list.
+inline constexpr const char* kExportNames[7] = {
+    detail::exportNamed(5), detail::exportNamed(6), detail::exportNamed(4), detail::exportNamed(7),
+    detail::exportNamed(1), detail::exportNamed(3), detail::exportNamed(2),
+};
+static_assert(sizeof detail::kListedExports / sizeof detail::kListedExports[0] == 7, "the seven exports");
 
 struct Answer {
     std::string name;      // the export's name
@@ -32,12 +56,21 @@ std::u16string jsonString(const std::u16string& value);
 // that an answer cannot move the cursor or recolour a terminal.
 std::u16string visible(const std::u16string& text);
 
+// For the table a reader reads: as visible, and also the invisible
+// formatting units (zero-width characters and marks, bidirectional
+// controls U+202A-U+202E and U+2066-U+2069, the line and paragraph
+// separators, the byte order mark) as \uXXXX, and a backslash as two, so
+// that a name holding a literal \u0041 cannot pass for an escape. Every
+// other unit, ", " inside a display name included, is kept as it is.
+std::u16string readable(const std::u16string& text);
+
 // {"osDetail": "...", ...}: the seven answers without their quotes; an
 // export the DLL lacks is null. No line break at the end.
 std::u16string answersJsonMembers(const std::vector<Answer>& answers);
 std::u16string answersJson(const std::vector<Answer>& answers);
 
-// One line per export: the name padded to one column, then the answer.
+// One line per export: the name padded to one column, then the answer as
+// readable() shows it.
 std::u16string answersTable(const std::vector<Answer>& answers);
 
 // UTF-8 for a pipe or a file; a lone surrogate becomes U+FFFD.
