@@ -8,7 +8,10 @@
 
 include(CMakePackageConfigHelpers)
 
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+if(SYSFACTS_ARM64)
+    set(SYSFACTS_DLLTOOL_MACHINE arm64)
+    set(SYSFACTS_ARCH winarm64)
+elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(SYSFACTS_DLLTOOL_MACHINE i386:x86-64)
     set(SYSFACTS_ARCH win64)
 else()
@@ -30,7 +33,9 @@ add_custom_command(OUTPUT ${SYSFACTS_MSVC_IMPLIB}
 add_custom_target(sysfacts-msvc-implib ALL DEPENDS ${SYSFACTS_MSVC_IMPLIB})
 
 install(TARGETS sysfacts RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
-install(TARGETS sysfacts-probe RUNTIME DESTINATION bin)
+if(TARGET sysfacts-probe)
+    install(TARGETS sysfacts-probe RUNTIME DESTINATION bin)
+endif()
 install(FILES ${SYSFACTS_MSVC_IMPLIB} DESTINATION lib)
 install(FILES include/sysfacts.h DESTINATION include)
 

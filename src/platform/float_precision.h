@@ -39,6 +39,38 @@ inline void floatingPointFence(T& value) noexcept {
     __asm__ __volatile__("" : "+m"(value) : : "memory");
 }
 
+#elif defined(__aarch64__)
+
+// ARM64 rounds every instruction as the FPCR says, and a host may have set
+// rounding toward zero or flush-to-zero (as some audio and graphics code
+// does). The computation runs under Windows' default, FPCR 0: round to
+// nearest, no flush to zero, no default NaN, no trap enabled; the caller's
+// FPCR and its cumulative status flags (FPSR) are put back afterwards.
+class DoublePrecisionScope {
+public:
+    DoublePrecisionScope() noexcept {
+        __asm__ __volatile__("mrs %0, fpcr" : "=r"(control_) : : "memory");
+        __asm__ __volatile__("mrs %0, fpsr" : "=r"(status_) : : "memory");
+        __asm__ __volatile__("msr fpcr, xzr" : : : "memory");
+    }
+    ~DoublePrecisionScope() {
+        __asm__ __volatile__("msr fpsr, %0" : : "r"(status_) : "memory");
+        __asm__ __volatile__("msr fpcr, %0" : : "r"(control_) : "memory");
+    }
+    DoublePrecisionScope(const DoublePrecisionScope&) = delete;
+    DoublePrecisionScope& operator=(const DoublePrecisionScope&) = delete;
+
+private:
+    unsigned long long control_;
+    unsigned long long status_;
+};
+
+// As on x86: the arithmetic stays between the scope's two register writes.
+template <typename T>
+inline void floatingPointFence(T& value) noexcept {
+    __asm__ __volatile__("" : "+m"(value) : : "memory");
+}
+
 #else
 
 // SSE2 arithmetic (every x86-64 build) always rounds to double.
