@@ -93,3 +93,10 @@ set_tests_properties(release-build PROPERTIES FIXTURES_SETUP release-${SYSFACTS_
     RESOURCE_LOCK release-build)
 set_tests_properties(release-reproducible release-archive PROPERTIES
     FIXTURES_REQUIRED release-${SYSFACTS_ARCH} FAIL_REGULAR_EXPRESSION "FAIL:")
+
+# The package's version file refuses consumers of another processor, also
+# those with the same pointer size (x64 and ARM64).
+add_test(NAME cmake-package-processor
+    COMMAND ${CMAKE_COMMAND} -DVERSION_FILE=${CMAKE_BINARY_DIR}/generated/sysfactsConfigVersion.cmake
+            -DPROCESSOR=${SYSFACTS_PROCESSOR} -P ${CMAKE_SOURCE_DIR}/tests/package/processor-check.cmake)
+set_tests_properties(cmake-package-processor PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
