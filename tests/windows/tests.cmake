@@ -155,6 +155,9 @@ endif()
 foreach(prefix win64 win32)
     sysfacts_wine_test(hostile-${prefix} ${prefix} hostile-check)
     sysfacts_wine_test(race-${prefix} ${prefix} race-check 10 64)
+    # Compares each load's survey with a reference read in the same load, so
+    # software-check's added entry must not appear between the two.
+    set_tests_properties(race-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
     sysfacts_wine_test(quiet-${prefix} ${prefix} quiet-check)
     sysfacts_wine_test(safe-load-${prefix} ${prefix} safe-load-check)
 endforeach()
