@@ -5,8 +5,8 @@ if(CMAKE_SYSTEM_PROCESSOR STREQUAL "ARM64")
     set(SYSFACTS_ARM64 ON)
     # No runtime to link at all (cmake/arm64.cmake).
     set(SYSFACTS_STATIC_LINK)
-    # Windows 8 (6.2), the first Windows on ARM and what Microsoft's linker
-    # writes into every ARM64 image.
+    # 6.2, what Microsoft's linker writes into every ARM64 image (its
+    # minimum for ARM since Windows 8); ARM64 Windows starts with 10.
     set(SYSFACTS_IMAGE_OS_MINOR 2)
 else()
     set(SYSFACTS_ARM64 OFF)
