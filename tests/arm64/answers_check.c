@@ -1,10 +1,13 @@
 /* The seven answers of the ARM64 sysfacts.dll against the expected texts,
  * each export found by name and by its ordinal, and the buffer convention
- * at every capacity around the text's length.
+ * at every capacity around the text's length, also with the buffer ending
+ * right at a page nobody may touch, so that any write past it faults.
  *   answers_check NAME=TEXT... (one per export; TEXT @Z:\path.txt: the text
  *                               of that UTF-8 file)
  * TEXT is without the quotes, which the library adds. */
 #include "harness.h"
+
+#include <limits.h>
 
 static wchar_t expected[kExportCount][kTextUnits];
 
@@ -67,7 +70,44 @@ static void checkBufferConvention(const char* name, Export call, const wchar_t* 
     }
 }
 
+/* Two pages, read-write then no access: a buffer of capacity units ends
+ * where the second begins (for a capacity below 1, it is the second). */
+static char* guardedPages;
+static DWORD pageSize;
+
+static wchar_t* guardedBuffer(int capacity) {
+    char* guard = guardedPages + pageSize;
+    return capacity <= 0 ? (wchar_t*)guard : (wchar_t*)(guard - (size_t)capacity * sizeof(wchar_t));
+}
+
+static void checkGuardedBuffers(const char* name, Export call, const wchar_t* text) {
+    const int length = lstrlenW(text);
+    const int capacities[] = {length + 1, length, length - 1, 1, 0, -1, INT_MIN};
+    char shown[1000];
+    for (int i = 0; i < (int)(sizeof capacities / sizeof capacities[0]); ++i) {
+        const int capacity = capacities[i];
+        setContext("export %s, capacity %d before a no-access page", name, capacity);
+        wchar_t* buffer = guardedBuffer(capacity);
+        for (int u = 0; u < capacity; ++u) buffer[u] = 0x2A2A;
+        const int result = call(buffer, capacity);
+        ok(result == length, "got %d, expected %d", result, length);
+        if (capacity == length + 1)
+            ok(textEqual(buffer, text), "holds %s, expected the whole text", utf8(buffer, shown));
+        else if (capacity > 0)
+            ok(buffer[0] == L'\0', "a short buffer does not start with a NUL");
+    }
+}
+
 int checkMain(int argc, wchar_t** argv) {
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    pageSize = system.dwPageSize;
+    guardedPages = (char*)VirtualAlloc(NULL, 2 * pageSize, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
+    DWORD old = 0;
+    if (!ok(guardedPages != NULL && VirtualProtect(guardedPages + pageSize, pageSize, PAGE_NOACCESS, &old),
+            "cannot set up a no-access page"))
+        return finish();
+
     if (!parseExpected(argc, argv)) return finish();
     HMODULE dll = loadSysfacts();
     if (dll == NULL) return finish();
@@ -87,6 +127,7 @@ int checkMain(int argc, wchar_t** argv) {
         ok(call(NULL, 100) == length && call(NULL, 0) == length && call(answer, -1) == length,
            "a null buffer or a negative capacity does not give the length");
         checkBufferConvention(name, call, answer);
+        checkGuardedBuffers(name, call, answer);
     }
     setContext("");
     FreeLibrary(dll);

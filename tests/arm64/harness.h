@@ -195,6 +195,15 @@ static inline void writeFpsr(unsigned long long value) { __asm__ __volatile__("m
 
 int checkMain(int argc, wchar_t** argv);
 
+/* The directory of this program, with its final backslash, in directory. */
+static inline void ownDirectory(wchar_t* directory, int units) {
+    const DWORD length = GetModuleFileNameW(NULL, directory, (DWORD)units);
+    int cut = 0;
+    for (DWORD i = 0; i < length; ++i)
+        if (directory[i] == L'\\' || directory[i] == L'/') cut = (int)i + 1;
+    directory[cut] = L'\0';
+}
+
 /* The command line split as Windows programs do for the simple arguments the
  * tests pass: spaces between arguments, double quotes around one with
  * spaces. */
@@ -217,7 +226,9 @@ static inline int splitCommandLine(wchar_t* line, wchar_t** argv, int most) {
     return argc;
 }
 
-/* The programs' entry point (the linker's default for a console program). */
+/* The programs' entry point (the linker's default for a console program);
+ * a DLL of the tests defines HARNESS_NO_ENTRY. */
+#ifndef HARNESS_NO_ENTRY
 void __cdecl mainCRTStartup(void) {
     static wchar_t line[8192];
     static wchar_t* argv[64];
@@ -225,6 +236,7 @@ void __cdecl mainCRTStartup(void) {
     const int argc = splitCommandLine(line, argv, 63);
     ExitProcess((UINT)checkMain(argc, argv));
 }
+#endif
 
 #ifdef __cplusplus
 }

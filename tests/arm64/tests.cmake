@@ -30,6 +30,16 @@ endfunction()
 sysfacts_arm64_program(answers-check tests/arm64/answers_check.c)
 sysfacts_arm64_program(threads-check tests/arm64/threads_check.c)
 sysfacts_arm64_program(unload-check tests/arm64/unload_check.c)
+# Calls from another DLL's detach, after the library's own.
+sysfacts_arm64_program(late-call-check tests/arm64/late_call_check.c)
+add_library(late-caller SHARED tests/arm64/late_caller.c $<TARGET_OBJECTS:sysfacts-arm64-runtime>)
+set_target_properties(late-caller PROPERTIES PREFIX "")
+target_include_directories(late-caller PRIVATE tests/arm64 tests include)
+target_compile_definitions(late-caller PRIVATE WIN32_LEAN_AND_MEAN UNICODE _UNICODE)
+target_compile_options(late-caller PRIVATE ${SYSFACTS_WARNINGS} -Wno-pedantic -std=c11)
+target_link_libraries(late-caller PRIVATE ${SYSFACTS_ARM64_TEST_IMPLIBS})
+add_dependencies(late-caller test-implibs)
+add_dependencies(late-call-check late-caller)
 # The diagonal as this image compiles it, and the exported inches.
 sysfacts_arm64_program(float-check tests/arm64/float_check.cpp src/display/diagonal.cpp)
 
@@ -69,10 +79,13 @@ sysfacts_arm64_test(answers answers-check
     ENV TZ=Asia/Kolkata)
 
 # Many threads' first calls at once on fresh loads; unload and reload; the
-# host's floating-point control register.
+# host's floating-point control register; calls after the library's detach.
 sysfacts_arm64_test(threads threads-check 10 8)
 sysfacts_arm64_test(unload unload-check 300)
 sysfacts_arm64_test(float float-check)
+sysfacts_arm64_test(late-call late-call-check)
+# The loader runs late-caller.dll's detach after the program's own end.
+set_tests_properties(late-call PROPERTIES PASS_REGULAR_EXPRESSION "late calls checked: 7")
 
 # The package's version file refuses x64 and x86 consumers.
 add_test(NAME cmake-package-processor
