@@ -28,6 +28,10 @@ function(sysfacts_arm64_program name)
 endfunction()
 
 sysfacts_arm64_program(answers-check tests/arm64/answers_check.c)
+sysfacts_arm64_program(runtime-check tests/arm64/runtime_check.c)
+# Its expected results are made by plain loops, which the compiler would
+# otherwise turn into calls to the very functions under test.
+set_source_files_properties(tests/arm64/runtime_check.c PROPERTIES COMPILE_OPTIONS -fno-builtin)
 sysfacts_arm64_program(threads-check tests/arm64/threads_check.c)
 sysfacts_arm64_program(unload-check tests/arm64/unload_check.c)
 # Calls from another DLL's detach, after the library's own.
@@ -83,6 +87,7 @@ sysfacts_arm64_test(answers answers-check
 sysfacts_arm64_test(threads threads-check 10 8)
 sysfacts_arm64_test(unload unload-check 300)
 sysfacts_arm64_test(float float-check)
+sysfacts_arm64_test(runtime runtime-check)
 sysfacts_arm64_test(late-call late-call-check)
 # The loader runs late-caller.dll's detach after the program's own end.
 set_tests_properties(late-call PROPERTIES PASS_REGULAR_EXPRESSION "late calls checked: 7")
