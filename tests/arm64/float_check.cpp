@@ -3,11 +3,12 @@
 // rounding mode or flush-to-zero the host set, and leave the host's FPCR
 // and cumulative status flags (FPSR) as they were.
 //   float_check
-// The diagonal's cases include 1244021720 x 400725387 mm: a fused
-// multiply-add there gives 51455516.2 inches instead of 51455516.3.
+// The diagonal's cases (tests/display/diagonal_cases.h) include 1244021720 x
+// 400725387 mm, where a fused multiply-add gives 51455516.2 inches, not .3.
 #include "harness.h"
 
 #include "display/diagonal.h"
+#include "display/diagonal_cases.h"
 
 namespace {
 
@@ -29,16 +30,6 @@ constexpr Mode kModes[] = {
 // Cumulative flags the host has raised (IOC, IXC), which must survive.
 constexpr unsigned long long kHostFlags = 0x11;
 
-struct Diagonal {
-    int widthMm, heightMm;
-    long long tenths;
-};
-
-constexpr Diagonal kDiagonals[] = {
-    {344, 194, 155}, {664, 366, 298}, {524, 175, 217}, {1949, 108, 769}, {0, 0, 0},
-    {1244021720, 400725387, 514555163},
-};
-
 }  // namespace
 
 extern "C" int checkMain(int, wchar_t**) {
@@ -54,7 +45,7 @@ extern "C" int checkMain(int, wchar_t**) {
 
     const unsigned long long original = readFpcr();
     for (const Mode& mode : kModes) {
-        for (const Diagonal& d : kDiagonals) {
+        for (const auto& d : sysfacts::testing::kDiagonalCases) {
             setContext("FPCR %s (0x%llx), %d x %d mm", mode.name, mode.fpcr, d.widthMm, d.heightMm);
             writeFpsr(kHostFlags);
             writeFpcr(mode.fpcr);

@@ -92,22 +92,5 @@ sysfacts_arm64_test(late-call late-call-check)
 # The loader runs late-caller.dll's detach after the program's own end.
 set_tests_properties(late-call PROPERTIES PASS_REGULAR_EXPRESSION "late calls checked: 7")
 
-# The package's version file refuses x64 and x86 consumers.
-add_test(NAME cmake-package-processor
-    COMMAND ${CMAKE_COMMAND} -DVERSION_FILE=${CMAKE_BINARY_DIR}/generated/sysfactsConfigVersion.cmake
-            -DPROCESSOR=${SYSFACTS_PROCESSOR} -P ${CMAKE_SOURCE_DIR}/tests/package/processor-check.cmake)
-set_tests_properties(cmake-package-processor PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
-
-# The release archive: made twice from two copies of the sources, compared
-# byte for byte, one of them unpacked and checked file by file.
-set(release_work ${CMAKE_BINARY_DIR}/package-test/release)
-add_test(NAME release-build
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/release-check build ${release_work} ${SYSFACTS_ARCH})
-add_test(NAME release-reproducible
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/release-check same ${release_work} ${SYSFACTS_ARCH})
-add_test(NAME release-archive
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/release-check contents ${release_work} ${SYSFACTS_ARCH})
-set_tests_properties(release-build PROPERTIES FIXTURES_SETUP release-${SYSFACTS_ARCH}
-    FAIL_REGULAR_EXPRESSION "FAIL:" RESOURCE_LOCK release-build)
-set_tests_properties(release-reproducible release-archive PROPERTIES
-    FIXTURES_REQUIRED release-${SYSFACTS_ARCH} FAIL_REGULAR_EXPRESSION "FAIL:")
+# The version file's processor check and the release archive.
+include(tests/package/archive-tests.cmake)
