@@ -92,9 +92,11 @@ add_executable(probe_tests
     tests/probe/explain_test.cpp
     tests/probe/format_test.cpp
     tests/probe/options_test.cpp
+    tests/probe/system_message_test.cpp
     tools/probe/explain.cpp
     tools/probe/format.cpp
     tools/probe/options.cpp
+    tools/probe/system_message.cpp
     src/display/diagonal.cpp
 )
 target_include_directories(probe_tests PRIVATE tools/probe tests/probe src)

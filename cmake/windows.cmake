@@ -27,10 +27,23 @@ set(SYSFACTS_REPRODUCIBLE_COMPILE
 set(SYSFACTS_REPRODUCIBLE_LINK -Wl,--no-insert-timestamp)
 
 enable_language(RC)
-configure_file(src/exports/version.rc.in ${CMAKE_BINARY_DIR}/generated/version.rc @ONLY)
+# sysfacts_version_resource(OUT-VAR FILE-NAME VFT_DLL|VFT_APP DESCRIPTION): the
+# one version template filled in for one image; OUT-VAR names the .rc file.
+function(sysfacts_version_resource out file_name file_type description)
+    set(SYSFACTS_RC_ORIGINAL ${file_name})
+    get_filename_component(SYSFACTS_RC_INTERNAL ${file_name} NAME_WE)
+    set(SYSFACTS_RC_FILETYPE ${file_type})
+    set(SYSFACTS_RC_DESCRIPTION ${description})
+    set(rc ${CMAKE_BINARY_DIR}/generated/${SYSFACTS_RC_INTERNAL}.rc)
+    configure_file(${CMAKE_SOURCE_DIR}/src/exports/version.rc.in ${rc} @ONLY)
+    set(${out} ${rc} PARENT_SCOPE)
+endfunction()
+sysfacts_version_resource(SYSFACTS_DLL_RC sysfacts.dll VFT_DLL "sysfacts: facts about the machine as quoted texts")
+sysfacts_version_resource(SYSFACTS_PROBE_RC sysfacts-probe.exe VFT_APP
+    "sysfacts-probe: prints and explains the answers of sysfacts.dll")
 
 add_library(sysfacts SHARED ${SYSFACTS_SOURCES} src/platform/windows.cpp src/exports/sysfacts.def
-    ${CMAKE_BINARY_DIR}/generated/version.rc)
+    ${SYSFACTS_DLL_RC})
 # sysfacts.dll with its MinGW import library libsysfacts.dll.a.
 set_target_properties(sysfacts PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
     IMPORT_PREFIX lib IMPORT_SUFFIX .dll.a)
@@ -67,14 +80,16 @@ function(sysfacts_program name)
     target_include_directories(${name} PRIVATE include tests tests/windows)
     target_compile_definitions(${name} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600
         UNICODE _UNICODE)
-    target_compile_options(${name} PRIVATE ${SYSFACTS_WARNINGS} ${SYSFACTS_REPRODUCIBLE_COMPILE})
+    target_compile_options(${name} PRIVATE
+        $<$<COMPILE_LANGUAGE:C,CXX>:${SYSFACTS_WARNINGS};${SYSFACTS_REPRODUCIBLE_COMPILE}>)
     target_link_options(${name} PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
         ${SYSFACTS_REPRODUCIBLE_LINK} -municode)
     add_dependencies(${name} sysfacts)
 endfunction()
 
 sysfacts_program(sysfacts-probe tools/probe/main.cpp tools/probe/format.cpp tools/probe/options.cpp
-    tools/probe/explain.cpp tools/probe/facts_windows.cpp src/display/diagonal.cpp)
+    tools/probe/explain.cpp tools/probe/facts_windows.cpp tools/probe/system_message.cpp
+    src/display/diagonal.cpp ${SYSFACTS_PROBE_RC})
 # The probe explains the answers with the library's own rules and arithmetic.
 target_include_directories(sysfacts-probe PRIVATE src)
 

@@ -1,8 +1,10 @@
 /* Prints the seven answers of sysfacts.dll, one "name text" line each, in
  * UTF-8. Linked against the import library (libsysfacts.dll.a with MinGW,
- * sysfacts.lib with MSVC): no LoadLibrary, no GetProcAddress.
+ * sysfacts.lib with MSVC): no LoadLibrary, no GetProcAddress. From the
+ * unpacked release folder (x86_64-w64-mingw32-gcc for the win64 one):
  *
- *   i686-w64-mingw32-gcc print_facts.c -Iinclude -Llib -lsysfacts -o print_facts.exe
+ *   mkdir -p build && cp bin/sysfacts.dll build/
+ *   i686-w64-mingw32-gcc -Iinclude examples/c/print_facts.c -Llib -lsysfacts -o build/print_facts.exe
  *
  * Exits 1 when an answer is not a quoted text of the length returned. */
 #include <windows.h>

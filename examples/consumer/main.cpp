@@ -1,4 +1,13 @@
-// Prints the seven answers of sysfacts.dll, linked through the CMake package.
+// Prints the seven answers of sysfacts.dll, one "name text" line each, in
+// UTF-8. Built by CMake through the package (CMakeLists.txt beside it), or by
+// hand from the unpacked release folder (x86_64-w64-mingw32-g++ for win64):
+//
+//   mkdir -p build && cp bin/sysfacts.dll build/
+//   i686-w64-mingw32-g++ -std=c++17 -static -Iinclude examples/consumer/main.cpp lib/libsysfacts.dll.a -o build/consumer.exe
+//
+// -static links the compiler's C++ runtime in; without it the program needs
+// the compiler's libstdc++ and libgcc DLLs beside it. Exits 1 when an answer
+// is not a quoted text.
 #include <sysfacts.h>
 
 #include <windows.h>
@@ -8,17 +17,20 @@
 
 namespace {
 
-// Asks for the length, then fetches the text with room for it and its NUL.
-std::wstring answer(int(__cdecl* call)(wchar_t*, int)) {
-    std::wstring text(64, L'\0');
+// The size-then-call loop: ask for the length, fetch the text with room for
+// it and its NUL, and again if it grew in between (the two display answers
+// are read afresh on every call, so a resolution change can lengthen them).
+std::wstring sysfactsText(int(__cdecl* fact)(wchar_t*, int)) {
+    int length = fact(nullptr, 0);
     for (;;) {
-        const int length = call(&text[0], static_cast<int>(text.size()));
-        if (length < 0) return std::wstring();
-        if (static_cast<std::size_t>(length) < text.size()) {
-            text.resize(static_cast<std::size_t>(length));
+        if (length < 0 || length == 0x7fffffff) return std::wstring();
+        std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+        const int got = fact(&text[0], length + 1);
+        if (got <= length) {  // it fitted
+            text.resize(static_cast<std::size_t>(got));
             return text;
         }
-        text.assign(static_cast<std::size_t>(length) + 1, L'\0');
+        length = got;  // it grew: again, with room for the new length
     }
 }
 
@@ -33,17 +45,17 @@ std::string utf8(const std::wstring& text) {
 
 }  // namespace
 
-int wmain() {
+int main() {
     const struct {
         const char* name;
-        int(__cdecl* call)(wchar_t*, int);
+        int(__cdecl* fact)(wchar_t*, int);
     } facts[] = {{"osDetail", osDetail},         {"osLanguage", osLanguage},
                  {"osCountry", osCountry},       {"osTimezone", osTimezone},
                  {"getInstallSoft", getInstallSoft}, {"getScreenPixel", getScreenPixel},
                  {"getScreenInch", getScreenInch}};
     int failed = 0;
     for (const auto& fact : facts) {
-        const std::wstring text = answer(fact.call);
+        const std::wstring text = sysfactsText(fact.fact);
         if (text.size() < 2 || text.front() != L'"' || text.back() != L'"') {
             std::printf("FAIL: %s:%d: %s gave no quoted text\n", __FILE__, __LINE__, fact.name);
             failed = 1;

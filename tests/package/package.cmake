@@ -73,6 +73,7 @@ set_tests_properties(import-lib-msvc-names PROPERTIES FAIL_REGULAR_EXPRESSION "F
 # The version resource, read back with the version API (the test's import).
 sysfacts_program(version-check tests/windows/version_check.cpp)
 target_link_libraries(version-check PRIVATE version)
+add_dependencies(version-check sysfacts-probe)
 sysfacts_package_test(version-resource version-check ${PROJECT_VERSION})
 
 # The installed package, used by examples/consumer with find_package, and
@@ -82,3 +83,11 @@ sysfacts_package_test(cmake-package ${CMAKE_SOURCE_DIR}/tests/package/consumer-c
 
 # The version file's processor check and the release archives.
 include(tests/package/archive-tests.cmake)
+
+# The archive as its reader meets it: unpacked afresh, its README followed
+# from inside the folder, every command run as written (the examples built
+# with MinGW-w64 and CMake, run under Wine, the probe through Wine's cmd).
+sysfacts_package_test(release-readme ${CMAKE_SOURCE_DIR}/tests/package/readme-check
+    ${release_work}/out-0/sysfacts-${PROJECT_VERSION}-${SYSFACTS_ARCH}.zip ${release_work}/readme)
+set_tests_properties(release-readme PROPERTIES
+    FIXTURES_REQUIRED "release-${SYSFACTS_ARCH};wine-${SYSFACTS_PACKAGE_PREFIX}")

@@ -158,6 +158,64 @@ TEST(ExplainOs, WithoutNtdllTheGetVersionExNumbersStandWhole) {
     EXPECT_TRUE(noteHas(factOf(facts, "os", "displayVersion"), u"could not be opened"));
 }
 
+// ---- the probe itself -------------------------------------------------------------
+
+// A missing call is said to be newer than the system only where the version
+// numbers show it: Wine reports Windows 10 releases whose calls it lacks.
+TEST(ExplainProbe, MissingCallsAreNewerOnlyWhereTheVersionShowsIt) {
+    const MissingCall contextForProcess{"GetDpiAwarenessContextForProcess", "Windows 10 1803", 10, 0, 17134};
+    const MissingCall forSystem{"GetDpiForSystem", "Windows 10 1607", 10, 0, 14393};
+    const MissingCall processAwareness{"GetProcessDpiAwareness", "Windows 8.1", 6, 3, 9600};
+    const struct {
+        const char* row;
+        bool ntdll, versionEx;
+        std::uint32_t major, minor, build;
+        std::vector<MissingCall> missing;
+        const char16_t* value;
+        const char16_t* says;      // in the note; null: the note is empty
+        const char16_t* saysNot;   // never in the note
+    } rows[] = {
+        {"Windows 10 1903 (as Wine reports it) without a 1803 call", true, true, 10, 0, 0xF0000000 + 18362,
+         {contextForProcess}, u"GetDpiAwarenessContextForProcess (Windows 10 1803)",
+         u"not found here, though this system's version 10.0.18362 is as new as the releases named",
+         u"newer"},
+        {"Windows 7 without the 8.1 and 1607 calls", true, true, 6, 1, 7601, {processAwareness, forSystem},
+         u"GetProcessDpiAwareness (Windows 8.1), GetDpiForSystem (Windows 10 1607)",
+         u"each came with a release newer than this system's version 6.1.7601", u"though"},
+        {"Windows 8.1 without its own call and a 1607 one", true, true, 6, 3, 9600, {processAwareness, forSystem},
+         nullptr, u"; of them, GetDpiForSystem came with a release newer than this system's version 6.3.9600;",
+         u"GetProcessDpiAwareness came"},
+        {"the GetVersionExW numbers where ntdll has none", false, true, 6, 0, 6002, {forSystem}, nullptr,
+         u"newer than this system's version 6.0.6002", u"though"},
+        {"no version known", false, false, 0, 0, 0, {forSystem}, nullptr,
+         u"not found here; the facts they give are left out", u"version"},
+        {"nothing missing", true, true, 10, 0, 19045, {}, u"none", nullptr, nullptr},
+    };
+    for (const auto& row : rows) {
+        ProbeFacts input;
+        input.os.ntdllNumbers = row.ntdll;
+        input.os.versionExOk = row.versionEx;
+        if (row.ntdll) {
+            input.os.ntMajor = row.major, input.os.ntMinor = row.minor, input.os.ntBuild = row.build;
+            input.os.exMajor = 6, input.os.exMinor = 2, input.os.exBuild = 9200;
+        } else if (row.versionEx) {
+            input.os.exMajor = row.major, input.os.exMinor = row.minor, input.os.exBuild = row.build;
+        }
+        input.missingCalls = row.missing;
+        const std::vector<Fact> facts = explainFacts(input);
+        const Fact& fact = factOf(facts, "probe", "missingCalls");
+        if (row.value != nullptr) {
+            EXPECT_EQ(valueOf(fact), shown(row.value)) << row.row;
+        }
+        if (row.says == nullptr) {
+            EXPECT_TRUE(fact.note.empty()) << row.row << ": " << shown(fact.note);
+            continue;
+        }
+        EXPECT_TRUE(noteHas(fact, row.says)) << row.row << ": " << shown(fact.note);
+        EXPECT_FALSE(noteHas(fact, row.saysNot)) << row.row << ": " << shown(fact.note);
+    }
+}
+
 // ---- screen --------------------------------------------------------------------
 
 struct ScaleCase {
@@ -369,7 +427,7 @@ ProbeFacts everything() {
     facts.screen.widthMm = 160, facts.screen.heightMm = 90;
     facts.region.standardName = u"\u4e2d\u56fd\u6807\u51c6\u65f6\u95f4";  // a zone name in Chinese
     facts.region.daylightName = u"bad\xD800\x1b";
-    facts.missingCalls = {"GetDpiForSystem (Windows 10 1607)"};
+    facts.missingCalls = {{"GetDpiForSystem", "Windows 10 1607", 10, 0, 14393}};
     return facts;
 }
 

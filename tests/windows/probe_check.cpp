@@ -1,6 +1,9 @@
 // sysfacts-probe.exe as a user runs it: each way of calling it, its exit
 // code and its output, and its JSON against the exports called directly.
-//   probe-check            (sysfacts-probe.exe and sysfacts.dll beside it)
+//   probe-check [--win10-copy]   (sysfacts-probe.exe and sysfacts.dll beside it)
+// --win10-copy: the prefix tells sysfacts-probe-win10.exe that it runs on
+// Windows 10 (AppDefaults), so a copy of that name checks what --explain
+// says of the calls Wine lacks on a version that should have them.
 #include <windows.h>
 
 #include <cstdio>
@@ -239,7 +242,8 @@ void checkTable(const Run& run, const Direct& direct) {
 
 }  // namespace
 
-int wmain() {
+int wmain(int argc, wchar_t** argv) {
+    const bool win10Copy = argc > 1 && std::wcscmp(argv[1], L"--win10-copy") == 0;
     const Direct direct = callDirectly();
 
     checkTable(runProbe(L""), direct);
@@ -333,6 +337,59 @@ int wmain() {
         CHECK(run.out.empty(), "stdout holds %s", run.out.c_str());
         CHECK(run.err.find("sysfacts.dll is not beside the probe") != std::string::npos, "stderr: %s", run.err.c_str());
     }
+    // Beside a sysfacts.dll that is no image for this process, the probe
+    // names the file in Windows' message instead of leaving its "%1".
+    const std::wstring bogus = lone + L"\\sysfacts.dll";
+    row = "(beside a sysfacts.dll that is not an image)";
+    const HANDLE file = CreateFileW(bogus.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CHECK(file != INVALID_HANDLE_VALUE, "cannot write the stand-in sysfacts.dll (%lu)", GetLastError());
+    if (file != INVALID_HANDLE_VALUE) {
+        static const char kNotAnImage[] = "MZ but no image follows";
+        DWORD written = 0;
+        WriteFile(file, kNotAnImage, sizeof kNotAnImage, &written, nullptr);
+        CloseHandle(file);
+        const Run run = runProgram(copy, L"", ownDirectory());
+        CHECK(run.exitCode == 1, "exit code %lu, not 1", run.exitCode);
+        CHECK(run.err.find("cannot load ") != std::string::npos && run.err.find("sysfacts.dll (error ") !=
+                                                                        std::string::npos,
+              "stderr does not say which file could not be loaded and why: %s", run.err.c_str());
+        CHECK(run.err.find('%') == std::string::npos, "stderr leaves an insert of Windows' message: %s",
+              run.err.c_str());
+    }
+    // On a Windows 10 that lacks a call of an older release (as Wine does),
+    // --explain says the call is missing here, never that it is newer.
+    const std::wstring win10 = lone + L"\\sysfacts-probe-win10.exe";
+    row = "--explain --json (as sysfacts-probe-win10.exe, told Windows 10)";
+    if (win10Copy && CopyFileW(probePath().c_str(), win10.c_str(), FALSE) &&
+        CopyFileW((ownDirectory() + L"sysfacts.dll").c_str(), bogus.c_str(), FALSE)) {
+        const Run run = runProgram(win10, L"--explain --json", ownDirectory());
+        jsonreader::Value root;
+        if (parse(run, root)) {
+            const jsonreader::Value* version = fact(root, "os", "versionUsed");
+            unsigned major = 0, minor = 0, build = 0;
+            const bool read = version && std::sscanf(utf8(version->text).c_str(), "%u.%u.%u", &major, &minor,
+                                                     &build) == 3;
+            CHECK(read && major == 10 && build >= 17134,
+                  "versionUsed is %s, not Windows 10 1803 or later: the prefix lacks the AppDefaults version",
+                  version ? utf8(version->text).c_str() : "(none)");
+            const jsonreader::Value* entry = root.find(u"explain") && root.find(u"explain")->find(u"probe")
+                                                 ? root.find(u"explain")->find(u"probe")->find(u"missingCalls")
+                                                 : nullptr;
+            const jsonreader::Value* value = entry ? entry->find(u"value") : nullptr;
+            const jsonreader::Value* note = entry ? entry->find(u"note") : nullptr;
+            CHECK(value != nullptr, "no explain.probe.missingCalls");
+            if (value && value->text != u"none") {
+                const std::string said = note ? utf8(note->text) : "";
+                CHECK(said.find("not found here") != std::string::npos && said.find("newer") == std::string::npos,
+                      "missingCalls %s on %u.%u.%u: the note says \"%s\"", utf8(value->text).c_str(), major, minor,
+                      build, said.c_str());
+            }
+        }
+    } else if (win10Copy) {
+        CHECK(false, "cannot copy the probe and the DLL beside each other (%lu)", GetLastError());
+    }
+    DeleteFileW(win10.c_str());
+    DeleteFileW(bogus.c_str());
     DeleteFileW(copy.c_str());
     RemoveDirectoryW(lone.c_str());
 

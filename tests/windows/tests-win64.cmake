@@ -6,7 +6,7 @@
 set_tests_properties(image-checks PROPERTIES ENVIRONMENT SYSFACTS_MACHINE=amd64)
 
 sysfacts_wine_prefix(win64 win64
-    osinfo-check-win81.exe=win81 osinfo-check-win10.exe=win10
+    osinfo-check-win81.exe=win81 osinfo-check-win10.exe=win10 sysfacts-probe-win10.exe=win10
     --import ${SYSFACTS_OWN}:64 --import ${SYSFACTS_OTHER}:32)
 
 sysfacts_wine_test(osinfo-win7-64 win64 osinfo-check-win7 "Microsoft Windows 7" 6.1)
@@ -22,7 +22,7 @@ sysfacts_wine_test(race-64 win64 race-check 4 64)
 set_tests_properties(race-64 PROPERTIES RESOURCE_LOCK registry-win64)
 sysfacts_wine_test(unload-64 win64 unload-check 300)
 sysfacts_wine_test(probe-64 win64 sysfacts-probe)
-sysfacts_wine_test(probe-check-64 win64 probe-check)
+sysfacts_wine_test(probe-check-64 win64 probe-check --win10-copy)
 set_tests_properties(probe-check-64 PROPERTIES RESOURCE_LOCK registry-win64)
 sysfacts_wine_test(late-call-64 win64 late-call-check)
 set_tests_properties(late-call-64 PROPERTIES PASS_REGULAR_EXPRESSION "late calls checked: 7")

@@ -87,9 +87,9 @@ endif()
 
 sysfacts_wine_prefix(win64 win64
     osinfo-check-win81.exe=win81 osinfo-check-win10.exe=win10 safe-load-check.exe=win10
-    --import ${SYSFACTS_OWN}:32 --import ${SYSFACTS_OTHER}:64)
+    sysfacts-probe-win10.exe=win10 --import ${SYSFACTS_OWN}:32 --import ${SYSFACTS_OTHER}:64)
 sysfacts_wine_prefix(win32 win32 osinfo-check-win10.exe=win10 safe-load-check.exe=win10
-    --import ${SYSFACTS_OWN} --import ${SYSFACTS_OTHER}:wow6432node)
+    sysfacts-probe-win10.exe=win10 --import ${SYSFACTS_OWN} --import ${SYSFACTS_OTHER}:wow6432node)
 
 sysfacts_wine_test(osinfo-win7-64 win64 osinfo-check-win7 "Microsoft Windows 7" 6.1)
 sysfacts_wine_test(osinfo-win81-64 win64 osinfo-check-win81 "Microsoft Windows 8.1" 6.3 6.2)
@@ -202,7 +202,7 @@ add_test(NAME image-size
 
 # The probe as a user runs it: table, JSON, one export, mistakes, no DLL.
 foreach(prefix win64 win32)
-    sysfacts_wine_test(probe-check-${prefix} ${prefix} probe-check)
+    sysfacts_wine_test(probe-check-${prefix} ${prefix} probe-check --win10-copy)
     # Compares two reads of the uninstall keys, so nothing writes them meanwhile.
     set_tests_properties(probe-check-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
 endforeach()

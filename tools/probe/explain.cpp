@@ -122,14 +122,43 @@ std::u16string answerValue(const ProbeFacts& facts, const std::string& name) {
     return answer ? withoutQuotes(answer->text) : std::u16string();
 }
 
+// What the missing calls say: that they are not here, and that they are
+// newer than this system only where the version numbers show it (Wine, for
+// one, reports releases whose calls it lacks).
+std::u16string missingCallsNote(const ProbeFacts& facts) {
+    if (facts.missingCalls.empty()) return u"";
+    const OsFacts& os = facts.os;
+    std::uint32_t major = os.exMajor, minor = os.exMinor, build = os.exBuild;
+    if (os.ntdllNumbers) major = os.ntMajor, minor = os.ntMinor, build = os.ntBuild & 0xFFFF;
+    const bool known = os.ntdllNumbers || os.versionExOk;
+    std::u16string newer;
+    std::size_t newerCount = 0;
+    for (const MissingCall& call : facts.missingCalls) {
+        const bool isNewer = call.major != major   ? call.major > major
+                             : call.minor != minor ? call.minor > minor
+                                                   : call.build > build;
+        if (known && isNewer) newer += (newerCount++ == 0 ? u"" : u", ") + widen(call.name);
+    }
+    const std::u16string system = u"this system's version " + version(major, minor, build);
+    std::u16string note = u"not found here";
+    if (known && newerCount == facts.missingCalls.size())
+        note += u"; each came with a release newer than " + system;
+    else if (known && newerCount == 0)
+        note += u", though " + system + u" is as new as the releases named";
+    else if (known)
+        note += u"; of them, " + newer + u" came with a release newer than " + system;
+    return note + u"; the facts they give are left out, nothing else";
+}
+
 void explainProbe(const ProbeFacts& facts, std::vector<Fact>& out) {
     Facts f{out, "probe"};
     f.add("build", text(facts.probeIs64Bit ? u"64-bit" : u"32-bit"), "the probe's image",
           u"the probe loads the sysfacts.dll of its own kind from its own directory");
     std::u16string missing;
-    for (const std::string& call : facts.missingCalls) missing += (missing.empty() ? u"" : u", ") + widen(call);
+    for (const MissingCall& call : facts.missingCalls)
+        missing += (missing.empty() ? u"" : u", ") + widen(call.name) + u" (" + widen(call.since) + u")";
     f.add("missingCalls", missing.empty() ? text(u"none") : text(missing), "GetProcAddress",
-          missing.empty() ? u"" : u"newer than this system; the facts they give are left out, nothing else");
+          missingCallsNote(facts));
 }
 
 void explainOs(const ProbeFacts& facts, std::vector<Fact>& out) {

@@ -79,6 +79,14 @@ struct RegionFacts {
     std::uint16_t userUiLanguage = 0;  // GetUserDefaultUILanguage
 };
 
+// A call the probe looks up at run time and did not find, with the release
+// that brought it: GetDpiForSystem, "Windows 10 1607", 10.0.14393.
+struct MissingCall {
+    std::string name;
+    std::string since;
+    std::uint32_t major = 0, minor = 0, build = 0;
+};
+
 struct ProbeFacts {
     std::vector<Answer> answers;  // the seven exports' texts
     bool probeIs64Bit = false;
@@ -86,9 +94,8 @@ struct ProbeFacts {
     ScreenFacts screen;
     SoftwareFacts software;
     RegionFacts region;
-    // Calls looked up at run time that this system lacks, with the release
-    // that brought them: "GetDpiForSystem (Windows 10 1607)".
-    std::vector<std::string> missingCalls;
+    // Calls looked up at run time that this system lacks.
+    std::vector<MissingCall> missingCalls;
 };
 
 // ---- explanations -------------------------------------------------------------

@@ -39,11 +39,23 @@ std::u16string u16(const wchar_t* text, std::size_t maxUnits) {
     return std::u16string(text, end);
 }
 
+// The releases that brought the calls looked up at run time, with their
+// version numbers.
+struct Release {
+    const char* name;
+    std::uint32_t major, minor, build;
+};
+constexpr Release kVista{"Windows Vista", 6, 0, 6000};
+constexpr Release kWindows81{"Windows 8.1", 6, 3, 9600};
+constexpr Release kWindows10v1607{"Windows 10 1607", 10, 0, 14393};
+constexpr Release kWindows10v1803{"Windows 10 1803", 10, 0, 17134};
+
 // A function of a system DLL that older Windows lack; its absence is noted.
 template <typename Function>
-Function lookUp(HMODULE module, const char* name, const char* since, ProbeFacts& facts) {
+Function lookUp(HMODULE module, const char* name, const Release& since, ProbeFacts& facts) {
     FARPROC address = module ? GetProcAddress(module, name) : nullptr;
-    if (address == nullptr) facts.missingCalls.push_back(std::string(name) + " (" + since + ")");
+    if (address == nullptr)
+        facts.missingCalls.push_back(MissingCall{name, since.name, since.major, since.minor, since.build});
     return reinterpret_cast<Function>(reinterpret_cast<void*>(address));
 }
 
@@ -119,7 +131,7 @@ void gatherScreen(ScreenFacts& screen, ProbeFacts& facts) {
 
     const HMODULE user32 = GetModuleHandleW(L"user32.dll");
     using ForSystem = UINT(WINAPI*)();
-    if (const auto forSystem = lookUp<ForSystem>(user32, "GetDpiForSystem", "Windows 10 1607", facts)) {
+    if (const auto forSystem = lookUp<ForSystem>(user32, "GetDpiForSystem", kWindows10v1607, facts)) {
         screen.haveSystemDpi = true;
         screen.systemDpi = forSystem();
     }
@@ -127,11 +139,11 @@ void gatherScreen(ScreenFacts& screen, ProbeFacts& facts) {
     using AwarenessOf = DPI_AWARENESS(WINAPI*)(DPI_AWARENESS_CONTEXT);
     using ContextsEqual = BOOL(WINAPI*)(DPI_AWARENESS_CONTEXT, DPI_AWARENESS_CONTEXT);
     const auto contextForProcess =
-        lookUp<ContextForProcess>(user32, "GetDpiAwarenessContextForProcess", "Windows 10 1803", facts);
+        lookUp<ContextForProcess>(user32, "GetDpiAwarenessContextForProcess", kWindows10v1803, facts);
     const auto awarenessOf =
-        lookUp<AwarenessOf>(user32, "GetAwarenessFromDpiAwarenessContext", "Windows 10 1607", facts);
+        lookUp<AwarenessOf>(user32, "GetAwarenessFromDpiAwarenessContext", kWindows10v1607, facts);
     const auto contextsEqual =
-        lookUp<ContextsEqual>(user32, "AreDpiAwarenessContextsEqual", "Windows 10 1607", facts);
+        lookUp<ContextsEqual>(user32, "AreDpiAwarenessContextsEqual", kWindows10v1607, facts);
     if (contextForProcess && awarenessOf) {
         const DPI_AWARENESS_CONTEXT context = contextForProcess(GetCurrentProcess());
         screen.awarenessCall = "GetDpiAwarenessContextForProcess";
@@ -158,7 +170,7 @@ void gatherScreen(ScreenFacts& screen, ProbeFacts& facts) {
         }
         using ProcessAwareness = HRESULT(WINAPI*)(HANDLE, int*);
         if (const auto processAwareness =
-                lookUp<ProcessAwareness>(shcore.value, "GetProcessDpiAwareness", "Windows 8.1", facts)) {
+                lookUp<ProcessAwareness>(shcore.value, "GetProcessDpiAwareness", kWindows81, facts)) {
             int value = -1;
             if (processAwareness(nullptr, &value) == S_OK) {
                 screen.awarenessCall = "GetProcessDpiAwareness (shcore)";
@@ -171,7 +183,7 @@ void gatherScreen(ScreenFacts& screen, ProbeFacts& facts) {
     }
     if (screen.awareness == DpiAwareness::Unknown) {
         using IsAware = BOOL(WINAPI*)();
-        if (const auto isAware = lookUp<IsAware>(user32, "IsProcessDPIAware", "Windows Vista", facts)) {
+        if (const auto isAware = lookUp<IsAware>(user32, "IsProcessDPIAware", kVista, facts)) {
             screen.awarenessCall = "IsProcessDPIAware";
             screen.awareness = isAware() ? DpiAwareness::System : DpiAwareness::Unaware;
         }

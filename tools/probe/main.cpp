@@ -10,6 +10,7 @@
 #include "facts_windows.h"
 #include "format.h"
 #include "options.h"
+#include "system_message.h"
 
 namespace {
 
@@ -55,18 +56,18 @@ void write(DWORD stream, const std::u16string& text) {
 void out(const std::u16string& text) { write(STD_OUTPUT_HANDLE, text); }
 void err(const std::u16string& text) { write(STD_ERROR_HANDLE, u"sysfacts-probe: " + text + u"\n"); }
 
-std::u16string errorText(DWORD code) {
+// "error 193: Bad EXE format for sysfacts.dll.": Windows' words, with the
+// file the call was about in place of the inserts it cannot fill itself.
+std::u16string errorText(DWORD code, const std::u16string& fileName = {}) {
     wchar_t* message = nullptr;
     const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
                                             FORMAT_MESSAGE_IGNORE_INSERTS,
                                         nullptr, code, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
     std::u16string text = u"error " + probe::widen(std::to_string(code));
     if (message != nullptr) {
-        std::wstring words(message, length);
+        const std::u16string words = probe::fillInserts(u16(std::wstring(message, length)), fileName);
         LocalFree(message);
-        while (!words.empty() && (words.back() == L'\n' || words.back() == L'\r' || words.back() == L' '))
-            words.pop_back();
-        if (!words.empty()) text += u": " + u16(words);
+        if (!words.empty()) text += u": " + words;
     }
     return text;
 }
@@ -96,7 +97,7 @@ HMODULE loadBesideProbe() {
     }
     const std::wstring path = self.substr(0, slash + 1) + L"sysfacts.dll";
     if (GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
-        err(u"sysfacts.dll is not beside the probe: " + u16(path) + u" (" + errorText(GetLastError()) +
+        err(u"sysfacts.dll is not beside the probe: " + u16(path) + u" (" + errorText(GetLastError(), u"sysfacts.dll") +
             u"). Keep sysfacts-probe.exe and sysfacts.dll in one directory.");
         return nullptr;
     }
@@ -108,7 +109,7 @@ HMODULE loadBesideProbe() {
         if (code == ERROR_BAD_EXE_FORMAT)
             hint = sizeof(void*) == 8 ? u"; this probe is 64-bit and needs the 64-bit sysfacts.dll"
                                       : u"; this probe is 32-bit and needs the 32-bit sysfacts.dll";
-        err(u"cannot load " + u16(path) + u" (" + errorText(code) + u")" + hint);
+        err(u"cannot load " + u16(path) + u" (" + errorText(code, u"sysfacts.dll") + u")" + hint);
     }
     return dll;
 }
