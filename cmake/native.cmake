@@ -70,6 +70,7 @@ add_executable(sysfacts_tests
     tests/exports/failing_calls_test.cpp
     tests/exports/out_of_memory_test.cpp
     tests/exports/result_test.cpp
+    tests/exports/stalled_first_call_test.cpp
     tests/osinfo/osinfo_test.cpp
     tests/platform/fake_platform_test.cpp
     tests/platform/handle_types_test.cpp

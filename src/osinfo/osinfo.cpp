@@ -51,19 +51,18 @@ using DetailText = FixedText<96>;
 // "65535" and the quotes.
 using LanguageText = FixedText<16>;
 
-bool osDetailValue(DetailText& text) {
+Composed osDetailValue(DetailText& text) {
     const SystemSnapshot snapshot = takeSystemSnapshot();
-    return text.append(snapshot.osName.view()) && text.append(L" (") &&
-           text.append(snapshot.osVersion.view()) && text.append(L')');
+    return lastingIf(text.append(snapshot.osName.view()) && text.append(L" (") &&
+                     text.append(snapshot.osVersion.view()) && text.append(L')'));
 }
 
-bool osLanguageValue(LanguageText& text) {
-    return appendDecimal(text, takeSystemSnapshot().uiLanguage);
+Composed osLanguageValue(LanguageText& text) {
+    return lastingIf(appendDecimal(text, takeSystemSnapshot().uiLanguage));
 }
 
 // Process-wide state, constant-initialised.
-platform::OnceFlag snapshotOnce;
-SystemSnapshot snapshot;
+platform::OnceSlot<SystemSnapshot> snapshot;
 CachedText<DetailText> detailText;
 CachedText<LanguageText> languageText;
 
@@ -91,20 +90,22 @@ void readOsIdentity(ProductName& name, VersionText& version) {
 }
 
 SystemSnapshot takeSystemSnapshot() {
-    platform::callOnce(snapshotOnce, [] {
-        readOsIdentity(snapshot.osName, snapshot.osVersion);
-        snapshot.uiLanguage = platform::getSystemDefaultUILanguage();
-        return true;
-    });
-    return snapshot;
+    if (const SystemSnapshot* kept = platform::publishedValue(snapshot)) return *kept;
+    // Gathered without a guard held: the ntdll version and the product
+    // table's calls wait for the loader lock, which a caller in another
+    // DLL's DllMain holds while it may be waiting for this very snapshot.
+    SystemSnapshot gathered;
+    readOsIdentity(gathered.osName, gathered.osVersion);
+    gathered.uiLanguage = platform::getSystemDefaultUILanguage();
+    return platform::publishValue(snapshot, gathered);
 }
 
 #if defined(SYSFACTS_TESTING)
 void resetOsInfoForTesting() noexcept {
     resetCachedText(languageText);
     resetCachedText(detailText);
-    platform::resetOnce(snapshotOnce);
-    snapshot = SystemSnapshot{};
+    platform::resetSlot(snapshot);
+    snapshot.value = SystemSnapshot{};
 }
 #endif
 

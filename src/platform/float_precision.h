@@ -1,4 +1,6 @@
-// Double precision for a computation, whatever the caller did to the x87.
+// A fixed floating-point state for a computation, whatever the caller set:
+// double precision on the x87, and round to nearest with every exception
+// masked on every processor.
 //
 // The 32-bit build does its floating-point arithmetic on the x87, which
 // rounds to the precision in the caller's control word: Direct3D 9 sets 24
@@ -39,33 +41,58 @@ inline void floatingPointFence(T& value) noexcept {
     __asm__ __volatile__("" : "+m"(value) : : "memory");
 }
 
+#elif defined(__x86_64__)
+
+// SSE2 arithmetic (every x86-64 build) always rounds to double, but it
+// follows the caller's MXCSR: its rounding mode, flush-to-zero, and its
+// exception masks. A host that unmasks the inexact exception (0x0F80)
+// would take an unhandled 0xC000008F at the square root. So the scope
+// loads 0x1F80 (every exception masked, round to nearest, no flushing to
+// zero) and puts the caller's MXCSR back, its status flags included.
+class DoublePrecisionScope {
+public:
+    DoublePrecisionScope() noexcept {
+        __asm__ __volatile__("stmxcsr %0" : "=m"(caller_) : : "memory");
+        const unsigned int fixed = 0x1F80;
+        __asm__ __volatile__("ldmxcsr %0" : : "m"(fixed) : "memory");
+    }
+    ~DoublePrecisionScope() { __asm__ __volatile__("ldmxcsr %0" : : "m"(caller_) : "memory"); }
+    DoublePrecisionScope(const DoublePrecisionScope&) = delete;
+    DoublePrecisionScope& operator=(const DoublePrecisionScope&) = delete;
+
+private:
+    unsigned int caller_ = 0;
+};
+
+template <typename T>
+inline void floatingPointFence(T& value) noexcept {
+    __asm__ __volatile__("" : "+m"(value) : : "memory");
+}
+
 #elif defined(__aarch64__)
 
-// ARM64 rounds every instruction as the FPCR says, and a host may have set
-// rounding toward zero or flush-to-zero (as some audio and graphics code
-// does). The computation runs under Windows' default, FPCR 0: round to
-// nearest, no flush to zero, no default NaN, no trap enabled; the caller's
-// FPCR and its cumulative status flags (FPSR) are put back afterwards.
+// The same on ARM64: FPCR 0 (round to nearest, no flushing to zero, no
+// trapped exceptions) for the computation, then the caller's FPCR and
+// FPSR (its cumulative flags) back.
 class DoublePrecisionScope {
 public:
     DoublePrecisionScope() noexcept {
         __asm__ __volatile__("mrs %0, fpcr" : "=r"(control_) : : "memory");
         __asm__ __volatile__("mrs %0, fpsr" : "=r"(status_) : : "memory");
-        __asm__ __volatile__("msr fpcr, xzr" : : : "memory");
+        __asm__ __volatile__("msr fpcr, %0" : : "r"(0ULL) : "memory");
     }
     ~DoublePrecisionScope() {
-        __asm__ __volatile__("msr fpsr, %0" : : "r"(status_) : "memory");
         __asm__ __volatile__("msr fpcr, %0" : : "r"(control_) : "memory");
+        __asm__ __volatile__("msr fpsr, %0" : : "r"(status_) : "memory");
     }
     DoublePrecisionScope(const DoublePrecisionScope&) = delete;
     DoublePrecisionScope& operator=(const DoublePrecisionScope&) = delete;
 
 private:
-    unsigned long long control_;
-    unsigned long long status_;
+    unsigned long long control_ = 0;
+    unsigned long long status_ = 0;
 };
 
-// As on x86: the arithmetic stays between the scope's two register writes.
 template <typename T>
 inline void floatingPointFence(T& value) noexcept {
     __asm__ __volatile__("" : "+m"(value) : : "memory");
@@ -73,7 +100,7 @@ inline void floatingPointFence(T& value) noexcept {
 
 #else
 
-// SSE2 arithmetic (every x86-64 build) always rounds to double.
+// Another processor: its default floating-point state is assumed.
 class DoublePrecisionScope {
 public:
     DoublePrecisionScope() noexcept {}

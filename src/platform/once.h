@@ -1,72 +1,91 @@
-// A once-only guard over the platform's Lock.
+// A value worked out once per process and published without a lock.
 //
-// std::call_once cannot serve here: with the win32-thread runtime it sits on
-// __gthread_once, which leaves its flag "started" when the callable throws,
-// so the next caller would spin for ever; and the library reports a failed
-// computation (memory ran out) by a result, not by throwing. This guard
-// leaves its flag unset when the body fails or throws, so a later call
-// retries.
+// No guard is held while a value is worked out: racing first callers each
+// work it out in storage of their own (their stack), and the first one to
+// claim the slot copies its value in and publishes it. The others drop
+// their copies and answer the published value. So no caller waits for
+// another's work: a thread that dies inside its first call (TerminateThread,
+// a host ending a worker, ExitProcess ending every other thread) or blocks
+// there stalls nobody, and nothing waits on the loader lock while holding a
+// guard. The one wait left is bounded: a caller that finds the slot claimed
+// yields a few times for the claimer's copy. A thread that dies after
+// claiming the slot but before publishing costs only the caching: every
+// later caller then answers a value of its own.
+//
+// The path after the first publication is one acquire load.
 #pragma once
 
 #include "platform/platform.h"
 
 #include <atomic>
+#include <utility>
 
 namespace sysfacts::platform {
 
-// All-zero at start, so a static OnceFlag is constant-initialised: no
-// function-local-static guard and no dynamic initialisation stand in front
-// of its first load.
-struct OnceFlag {
-    enum : int { kPending = 0, kDone = 1, kClosed = 2 };
-    std::atomic<int> state{kPending};
-    Lock lock;
+// All-zero at start (with a constant-initialised value), so a static slot
+// has no dynamic initialisation in front of its first load.
+template <typename T>
+struct OnceSlot {
+    enum : int { kEmpty = 0, kClaimed = 1, kPublished = 2, kClosed = 3 };
+    std::atomic<int> state{kEmpty};
+    // Written only by the one caller that claimed the slot, before it
+    // publishes; read only after an acquire load saw kPublished.
+    T value;
 };
 
-namespace detail {
-
-template <typename Body>
-[[gnu::noinline]] bool callOnceLocked(OnceFlag& flag, Body& body) {
-    LockGuard guard(flag.lock);
-    const int state = flag.state.load(std::memory_order_relaxed);
-    if (state != OnceFlag::kPending) return state == OnceFlag::kDone;
-    if (!body()) return false;
-    flag.state.store(OnceFlag::kDone, std::memory_order_release);
-    return true;
+// The published value, or null while there is none (or the slot is closed).
+template <typename T>
+[[gnu::always_inline]] inline const T* publishedValue(const OnceSlot<T>& slot) noexcept {
+    return slot.state.load(std::memory_order_acquire) == OnceSlot<T>::kPublished ? &slot.value : nullptr;
 }
 
-}  // namespace detail
-
-// Runs body (which returns whether it succeeded) until it succeeds once;
-// callers that arrive meanwhile wait for it. True when the guarded state is
-// complete. A body that fails, or throws, marks nothing, so a later call
-// runs it again. After closeOnce, no body runs and the answer is false.
-//
-// The path after the first success is one acquire load.
-template <typename Body>
-inline bool callOnce(OnceFlag& flag, Body&& body) {
-    const int state = flag.state.load(std::memory_order_acquire);
-    if (state == OnceFlag::kDone) return true;
-    if (state == OnceFlag::kClosed) return false;
-    return detail::callOnceLocked(flag, body);
+// Whether the slot was closed (its value released at unload).
+template <typename T>
+inline bool slotClosed(const OnceSlot<T>& slot) noexcept {
+    return slot.state.load(std::memory_order_acquire) == OnceSlot<T>::kClosed;
 }
 
-// Whether a body has succeeded: the one acquire load of the path after it.
-inline bool onceDone(const OnceFlag& flag) noexcept {
-    return flag.state.load(std::memory_order_acquire) == OnceFlag::kDone;
+// How often a caller that finds the slot claimed gives up its time slice
+// for the claimer to finish its copy (a few hundred bytes, no system call)
+// before it answers its own value instead.
+inline constexpr int kClaimYields = 64;
+
+// Offers local, worked out by this caller, as the slot's value and returns
+// the value to answer: local's own (moved into the slot) when this caller
+// published first, the value another caller published when it was first,
+// and local itself when the slot is closed, or claimed by a caller that
+// did not finish its copy within kClaimYields (it died or was suspended
+// while copying). Never blocks.
+template <typename T>
+const T& publishValue(OnceSlot<T>& slot, T& local) noexcept {
+    int seen = OnceSlot<T>::kEmpty;
+    if (slot.state.compare_exchange_strong(seen, OnceSlot<T>::kClaimed, std::memory_order_acquire,
+                                           std::memory_order_acquire)) {
+        slot.value = std::move(local);
+        slot.state.store(OnceSlot<T>::kPublished, std::memory_order_release);
+        return slot.value;
+    }
+    for (int yields = 0; seen == OnceSlot<T>::kClaimed && yields < kClaimYields; ++yields) {
+        yieldThread();
+        seen = slot.state.load(std::memory_order_acquire);
+    }
+    return seen == OnceSlot<T>::kPublished ? slot.value : local;
 }
 
-// For state released at unload: every later callOnce answers false at once.
-// Takes no lock: at process exit Windows has already ended the other
-// threads, and one ended inside a body would hold the lock for ever.
-inline void closeOnce(OnceFlag& flag) noexcept {
-    flag.state.store(OnceFlag::kClosed, std::memory_order_release);
+// For a value released at unload: every later caller sees no published
+// value and a closed slot. Takes no lock and waits for nobody: at process
+// exit Windows has already ended the other threads. True when a value had
+// been published (the caller then releases it).
+template <typename T>
+inline bool closeSlot(OnceSlot<T>& slot) noexcept {
+    return slot.state.exchange(OnceSlot<T>::kClosed, std::memory_order_acq_rel) == OnceSlot<T>::kPublished;
 }
 
-// Back to "not yet", for a test that needs a fresh process-wide state.
-inline void resetOnce(OnceFlag& flag) noexcept {
-    LockGuard guard(flag.lock);
-    flag.state.store(OnceFlag::kPending, std::memory_order_release);
+// Back to "not yet", for a test that needs a fresh process-wide state; no
+// caller may be inside meanwhile.
+template <typename T>
+inline void resetSlot(OnceSlot<T>& slot) noexcept {
+    slot.state.store(OnceSlot<T>::kEmpty, std::memory_order_release);
 }
 
 }  // namespace sysfacts::platform

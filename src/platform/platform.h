@@ -5,39 +5,14 @@
 
 #include <cstddef>
 #include <cstdint>
-#if !defined(_WIN32)
-#include <mutex>
-#endif
 
 namespace sysfacts::platform {
 
-// ---- locks -------------------------------------------------------------
+// ---- threads -------------------------------------------------------------
 
-#if defined(_WIN32)
-// An SRWLOCK: all-zero is its initial state, so a static Lock needs no
-// dynamic initialisation.
-struct Lock {
-    void* srw = nullptr;
-};
-#else
-struct Lock {
-    std::mutex mutex;
-};
-#endif
-
-void acquireLock(Lock& lock) noexcept;
-void releaseLock(Lock& lock) noexcept;
-
-class LockGuard {
-public:
-    explicit LockGuard(Lock& lock) noexcept : lock_(lock) { acquireLock(lock_); }
-    ~LockGuard() { releaseLock(lock_); }
-    LockGuard(const LockGuard&) = delete;
-    LockGuard& operator=(const LockGuard&) = delete;
-
-private:
-    Lock& lock_;
-};
+// The library holds no lock: no caller ever waits for another (once.h).
+// Sleep(0): gives the rest of this thread's time slice to another thread.
+void yieldThread() noexcept;
 
 // ---- process heap ---------------------------------------------------------
 
@@ -113,6 +88,14 @@ RegKey localMachineKey() noexcept;
 long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
                   RegKey* result) noexcept;
 long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept;
+// A key's sub-key count and last-write time (a FILETIME as one number):
+// adding or deleting a sub-key changes at least one of them.
+struct KeyStamp {
+    std::uint32_t subKeys = 0;
+    std::uint64_t lastWrite = 0;
+};
+// RegQueryInfoKeyW for both; all zeros when it fails.
+long regQueryInfoKeyStamp(RegKey key, KeyStamp* stamp) noexcept;
 // nameLength: in code units, the buffer's size on entry.
 long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
                   std::uint32_t* nameLength) noexcept;

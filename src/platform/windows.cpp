@@ -9,7 +9,6 @@ namespace sysfacts::platform {
 namespace {
 
 static_assert(sizeof(OSVERSIONINFOEXW) == 284, "OSVERSIONINFOEXW size");
-static_assert(sizeof(Lock) == sizeof(SRWLOCK), "Lock must be an SRWLOCK");
 static_assert(sizeof(wchar_t) == 2, "wchar_t must be a UTF-16 code unit");
 
 // platform.h mirrors these values so that the library needs no <windows.h>.
@@ -24,8 +23,6 @@ static_assert(kKeyRead == KEY_READ);
 static_assert(kKeyWow64_64Key == KEY_WOW64_64KEY);
 static_assert(kHorzSize == HORZSIZE);
 static_assert(kVertSize == VERTSIZE);
-
-SRWLOCK* srw(Lock& lock) { return reinterpret_cast<SRWLOCK*>(&lock.srw); }
 
 class UniqueModule {
 public:
@@ -53,8 +50,8 @@ Function procAddress(HMODULE module, const char* name) {
 
 }  // namespace
 
-void acquireLock(Lock& lock) noexcept { AcquireSRWLockExclusive(srw(lock)); }
-void releaseLock(Lock& lock) noexcept { ReleaseSRWLockExclusive(srw(lock)); }
+
+void yieldThread() noexcept { Sleep(0); }
 
 void* heapRealloc(void* block, std::size_t bytes) noexcept {
     HANDLE heap = GetProcessHeap();
@@ -147,6 +144,19 @@ long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
     LONG status = RegQueryInfoKeyW(reinterpret_cast<HKEY>(key), nullptr, nullptr, nullptr, &count,
                                    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
     *subKeys = count;
+    return status;
+}
+
+long regQueryInfoKeyStamp(RegKey key, KeyStamp* stamp) noexcept {
+    DWORD count = 0;
+    FILETIME written{};
+    LONG status = RegQueryInfoKeyW(reinterpret_cast<HKEY>(key), nullptr, nullptr, nullptr, &count,
+                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &written);
+    *stamp = KeyStamp{};
+    if (status == ERROR_SUCCESS) {
+        stamp->subKeys = count;
+        stamp->lastWrite = (static_cast<std::uint64_t>(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    }
     return status;
 }
 

@@ -23,12 +23,18 @@ void gatherRegion(RegionSnapshot& record) {
     record.country.assign(boundedText(country));
 }
 
-bool osCountryValue(CountryResult& text) { return text.append(takeRegionSnapshot().country.view()); }
-bool osTimezoneValue(TimeZoneResult& text) { return text.append(takeRegionSnapshot().timeZone.view()); }
+// An empty country is answered but not kept: the next call asks again.
+Composed osCountryValue(CountryResult& text) {
+    const RegionSnapshot record = takeRegionSnapshot();
+    if (!text.append(record.country.view())) return Composed::Failed;
+    return record.country.empty() ? Composed::Temporary : Composed::Lasting;
+}
+Composed osTimezoneValue(TimeZoneResult& text) {
+    return lastingIf(text.append(takeRegionSnapshot().timeZone.view()));
+}
 
 // Process-wide state, constant-initialised.
-platform::Lock regionLock;
-RegionSnapshot region;
+platform::OnceSlot<RegionSnapshot> region;
 CachedText<CountryResult> countryText;
 CachedText<TimeZoneResult> timeZoneResult;
 
@@ -54,17 +60,20 @@ TimeZoneText timeZoneText(const platform::TimeZoneInfo& zone) {
 }
 
 RegionSnapshot takeRegionSnapshot() {
-    platform::LockGuard guard(regionLock);
-    if (region.country.empty()) gatherRegion(region);
-    return region;
+    if (const RegionSnapshot* kept = platform::publishedValue(region)) return *kept;
+    RegionSnapshot gathered;
+    gatherRegion(gathered);
+    // A record without a country is not kept, so it is gathered again.
+    if (gathered.country.empty()) return gathered;
+    return platform::publishValue(region, gathered);
 }
 
 #if defined(SYSFACTS_TESTING)
 void resetRegionForTesting() noexcept {
     resetCachedText(timeZoneResult);
     resetCachedText(countryText);
-    platform::LockGuard guard(regionLock);
-    region = RegionSnapshot{};
+    platform::resetSlot(region);
+    region.value = RegionSnapshot{};
 }
 #endif
 

@@ -80,16 +80,20 @@ bool DisplayNameSet::finish() noexcept {
     return true;
 }
 
-void scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set) {
+bool scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set) {
     platform::UniqueKey uninstall;
     if (platform::regOpenKeyEx(platform::localMachineKey(), path, access, uninstall.receive()) != 0)
-        return;
-    std::uint32_t subKeys = 0;
-    if (platform::regQueryInfoKeySubKeyCount(uninstall.get(), &subKeys) != 0) return;
+        return true;
+    platform::KeyStamp before;
+    if (platform::regQueryInfoKeyStamp(uninstall.get(), &before) != 0) return true;
 
     wchar_t name[kBufferUnits];
     wchar_t value[kBufferUnits];
-    for (std::uint32_t index = 0; index < subKeys; ++index) {
+    // From the last index down: an entry that another process deletes
+    // meanwhile shifts only the entries after it, which this walk has seen
+    // already, so no entry present throughout is skipped. (Walking up, each
+    // deletion moved every later entry onto an index already passed.)
+    for (std::uint32_t index = before.subKeys; index-- > 0;) {
         std::fill(std::begin(name), std::end(name), L'\0');
         std::uint32_t nameLength = kBufferUnits;
         // A sub-key deleted meanwhile fails here; its empty name would
@@ -105,22 +109,36 @@ void scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet&
         if (!readValue(entry.get(), L"ParentKeyName", value).empty()) continue;
         const std::wstring_view displayName = readValue(entry.get(), L"DisplayName", value);
         if (displayName.empty() || contains(displayName, excludedWord)) continue;
-        if (!set.insert(displayName)) return;
+        if (!set.insert(displayName)) return true;
     }
+    // Entries added meanwhile, or added and deleted, show in the count or
+    // the last-write time.
+    platform::KeyStamp after;
+    if (platform::regQueryInfoKeyStamp(uninstall.get(), &after) != 0) return false;
+    return after.subKeys == before.subKeys && after.lastWrite == before.lastWrite;
 }
 
-DisplayNameSet collectInstalledNames() {
-    DisplayNameSet set;
+DisplayNameSet collectInstalledNames(bool* settled) {
     // A 32-bit process on 64-bit Windows sees the 32-bit view by default and
     // reaches the 64-bit one with KEY_WOW64_64KEY; on 32-bit Windows the
     // Wow6432Node path does not exist and adds nothing.
     const bool wow64 = platform::isWow64Process();
-    scanUninstallKey(kUninstallPath, platform::kKeyRead, set);
-    if (wow64)
-        scanUninstallKey(kUninstallPath, platform::kKeyRead | platform::kKeyWow64_64Key, set);
-    else
-        scanUninstallKey(kWow6432NodeUninstallPath, platform::kKeyRead, set);
+    DisplayNameSet set;
+    bool calm = false;
+    // Both views again, from an empty set, while either changed during its
+    // walk; a fixed number of times, so a registry that never settles still
+    // gets an answer.
+    for (int walk = 0; walk < kSurveyWalks && !calm; ++walk) {
+        set = DisplayNameSet();
+        const bool ownCalm = scanUninstallKey(kUninstallPath, platform::kKeyRead, set);
+        const bool otherCalm =
+            wow64 ? scanUninstallKey(kUninstallPath, platform::kKeyRead | platform::kKeyWow64_64Key, set)
+                  : scanUninstallKey(kWow6432NodeUninstallPath, platform::kKeyRead, set);
+        calm = ownCalm && otherCalm;
+        if (set.failed()) break;
+    }
     set.finish();
+    if (settled != nullptr) *settled = calm;
     return set;
 }
 

@@ -53,10 +53,18 @@ inline constexpr std::wstring_view excludedWord = L"Microsoft";
 // Adds the display names of the sub-keys of HKEY_LOCAL_MACHINE\path, opened
 // with access, leaving out entries with a "ParentKeyName", entries without a
 // "DisplayName" and names that contain "Microsoft". Stops when the set fails.
-void scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set);
+// False when the key's sub-key count or last-write time changed during the
+// walk (entries were added or deleted meanwhile); true when it did not, or
+// the key cannot be read at all.
+bool scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set);
 
-// Both views: the process's own, then the other one; finished, or failed
-// when memory ran out.
-DisplayNameSet collectInstalledNames();
+// How many times the survey walks both views at most while they change.
+inline constexpr int kSurveyWalks = 3;
+
+// Both views: the process's own, then the other one; walked again from an
+// empty set while either changed during its walk, at most kSurveyWalks
+// times. Finished, or failed when memory ran out. settled, when given, says
+// whether the last walk saw both views unchanged.
+DisplayNameSet collectInstalledNames(bool* settled = nullptr);
 
 }  // namespace sysfacts

@@ -24,15 +24,21 @@ static_assert(watchedProducts[5].view() == L"itunes");
 static_assert(watchedProducts[6].view() == L"syncios");
 static_assert(sizeof watchedProducts / sizeof watchedProducts[0] == 7);
 
-bool surveyValue(platform::HeapText& text) { return buildWatchedReport(text); }
+// A report from a scan that never settled (the uninstall keys kept
+// changing) is answered but not kept, so a later call scans again.
+Composed surveyValue(platform::HeapText& text) {
+    bool settled = false;
+    if (!buildWatchedReport(text, &settled)) return Composed::Failed;
+    return settled ? Composed::Lasting : Composed::Temporary;
+}
 
 // Released at unload; a call after that gets the empty quoted text.
 CachedText<platform::HeapText> surveyText;
 
 }  // namespace
 
-bool buildWatchedReport(platform::HeapText& report) {
-    const DisplayNameSet set = collectInstalledNames();
+bool buildWatchedReport(platform::HeapText& report, bool* settled) {
+    const DisplayNameSet set = collectInstalledNames(settled);
     if (set.failed()) return false;
     for (std::wstring_view name : set) {
         // Lowered in place at the report's end, and taken back unless it

@@ -56,7 +56,9 @@ constexpr bool isWatchedName(std::wstring_view low) noexcept {
 
 // Appends to report each matching display name, lowered and followed by
 // ", ", in the order of the installed names; nothing when none matches.
-// False when memory ran out; report then holds an unfinished text.
-bool buildWatchedReport(platform::HeapText& report);
+// False when memory ran out; report then holds an unfinished text. settled,
+// when given, says whether the uninstall keys held still during the scan
+// (collectInstalledNames).
+bool buildWatchedReport(platform::HeapText& report, bool* settled = nullptr);
 
 }  // namespace sysfacts

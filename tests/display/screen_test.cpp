@@ -1,14 +1,20 @@
 #include "display/screen.h"
 
+#include "case_name.h"
+
 #include "exports/export_calls.h"
 #include "platform/fake_platform.h"
 #include "sysfacts.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 #include <locale>
 #include <string>
+#if defined(__x86_64__)
+#include <xmmintrin.h>
+#endif
 
 namespace sysfacts {
 namespace {
@@ -98,6 +104,53 @@ TEST_F(Screen, TextsIgnoreTheHostsGlobalLocales) {
     EXPECT_EQ(pixels, L"\"12345*67890\"");
     EXPECT_EQ(inches, L"\"3937.0\"");
 }
+
+#if defined(__x86_64__)
+// The caller's MXCSR, as a host may leave it: the diagonal must neither trap
+// (an unmasked inexact exception at the square root ended the host) nor
+// follow the rounding mode, and the caller's MXCSR, flags included, must be
+// as it was afterwards.
+struct MxcsrCase {
+    const char* what;
+    unsigned int mxcsr;
+};
+
+void PrintTo(const MxcsrCase& c, std::ostream* os) { *os << c.what; }
+
+class CallerMxcsr : public ::testing::TestWithParam<MxcsrCase> {};
+
+TEST_P(CallerMxcsr, TheDiagonalIsTheSameAndTheCallersStateIsKept) {
+    // Sizes a screen reports, and ones above 10^8 mm whose last digit
+    // follows the rounding mode when nothing fixes it (up for the first
+    // two, down and toward zero for the next two).
+    const std::pair<int, int> sizes[] = {{344, 194},          {271, 203},
+                                         {524, 175},          {1949, 108},
+                                         {333751761, 1421055822}, {1358926613, 344317070},
+                                         {1513136291, 1549517580}, {319203391, 557141459},
+                                         {INT_MAX, INT_MAX}};
+    std::int64_t expected[sizeof sizes / sizeof sizes[0]];
+    for (std::size_t i = 0; i < std::size(sizes); ++i)
+        expected[i] = diagonalTenthsOfInch(sizes[i].first, sizes[i].second);
+    const unsigned int original = _mm_getcsr();
+    for (std::size_t i = 0; i < std::size(sizes); ++i) {
+        _mm_setcsr(GetParam().mxcsr);
+        const std::int64_t tenths = diagonalTenthsOfInch(sizes[i].first, sizes[i].second);
+        const unsigned int after = _mm_getcsr();
+        _mm_setcsr(original);
+        EXPECT_EQ(tenths, expected[i]) << GetParam().what << ", " << sizes[i].first << "x" << sizes[i].second;
+        EXPECT_EQ(after, GetParam().mxcsr) << GetParam().what << ": the caller's MXCSR changed";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, CallerMxcsr,
+    ::testing::Values(MxcsrCase{"inexact unmasked", 0x0F80}, MxcsrCase{"every exception unmasked", 0x0000},
+                      MxcsrCase{"round down", 0x3F80}, MxcsrCase{"round up", 0x5F80},
+                      MxcsrCase{"round toward zero", 0x7F80},
+                      MxcsrCase{"flush to zero, denormals are zero", 0x9FC0},
+                      MxcsrCase{"sticky flags already set", 0x1FBF}),
+    NameFromWhat());
+#endif
 
 }  // namespace
 }  // namespace sysfacts

@@ -21,6 +21,10 @@ int composed = 0;
 bool fits(Small& text) { ++composed; return text.append(L"abc"); }
 bool tooLong(Small& text) { ++composed; return text.append(L"abcdef"); }  // 8 with the quotes
 bool refuses(Small& text) { ++composed; return text.append(L"ab") && false; }
+Composed keptFits(Small& text) { return lastingIf(fits(text)); }
+Composed keptTooLong(Small& text) { return lastingIf(tooLong(text)); }
+Composed keptRefuses(Small& text) { return lastingIf(refuses(text)); }
+Composed passing(Small& text) { ++composed; return text.append(L"now") ? Composed::Temporary : Composed::Failed; }
 
 std::wstring copied(int length, const wchar_t* buffer) {
     EXPECT_EQ(static_cast<std::size_t>(length), std::wstring(buffer).size());
@@ -38,13 +42,25 @@ TEST(CopyCachedText, AFailedValueKeepsNothingAndIsComposedAgain) {
     composed = 0;
     CachedText<Small> cache;
     wchar_t buffer[16] = {};
-    EXPECT_EQ(copied(copyCachedText(cache, refuses, buffer, 16), buffer), L"\"\"");
-    EXPECT_EQ(copied(copyCachedText(cache, fits, buffer, 16), buffer), L"\"abc\"");
-    EXPECT_EQ(copied(copyCachedText(cache, tooLong, buffer, 16), buffer), L"\"abc\"") << "kept";
+    EXPECT_EQ(copied(copyCachedText(cache, keptRefuses, buffer, 16), buffer), L"\"\"");
+    EXPECT_EQ(copied(copyCachedText(cache, keptFits, buffer, 16), buffer), L"\"abc\"");
+    EXPECT_EQ(copied(copyCachedText(cache, keptTooLong, buffer, 16), buffer), L"\"abc\"") << "kept";
     EXPECT_EQ(composed, 2);
 }
 
-bool heapValue(platform::HeapText& text) { return text.append(std::wstring(300, L'h')); }
+TEST(CopyCachedText, ATemporaryValueIsAnsweredButNotKept) {
+    composed = 0;
+    CachedText<Small> cache;
+    wchar_t buffer[16] = {};
+    EXPECT_EQ(copied(copyCachedText(cache, passing, buffer, 16), buffer), L"\"now\"");
+    EXPECT_EQ(copied(copyCachedText(cache, passing, buffer, 16), buffer), L"\"now\"");
+    EXPECT_EQ(composed, 2) << "composed again";
+    EXPECT_EQ(copied(copyCachedText(cache, keptFits, buffer, 16), buffer), L"\"abc\"");
+    EXPECT_EQ(copied(copyCachedText(cache, passing, buffer, 16), buffer), L"\"abc\"") << "kept";
+    EXPECT_EQ(composed, 3);
+}
+
+Composed heapValue(platform::HeapText& text) { return lastingIf(text.append(std::wstring(300, L'h'))); }
 
 TEST(CopyCachedText, AHeapTextReleasedAtUnloadGivesEmptyQuotesToALateCall) {
     fake::reset();

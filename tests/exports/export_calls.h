@@ -24,8 +24,9 @@ inline std::wstring callExport(ExportFunction exported) {
 
 // Releases all threads at once; thread i calls exports[i % exports.size()].
 // The fake's latch holds the first caller inside its first platform call
-// until every other thread waits on the library's guard, so a guard that
-// lets a second caller gather too is caught every time.
+// until every other thread has its answer, so each of them works out its
+// own while the first is still gathering, and a library that made them
+// wait for the first caller is caught every time.
 inline std::vector<std::wstring> raceFirstCalls(const std::vector<ExportFunction>& exports,
                                                 int threadCount) {
     fake::state().latchThreads = threadCount;
@@ -37,11 +38,12 @@ inline std::vector<std::wstring> raceFirstCalls(const std::vector<ExportFunction
             --waiting;
             while (waiting.load() > 0) std::this_thread::yield();
             texts[i] = callExport(exports[i % exports.size()]);
+            ++fake::state().callsAnswered;
         });
     }
     for (auto& t : threads) t.join();
-    EXPECT_TRUE(fake::state().latchSawAllWaiting.load())
-        << "the first caller gathered without the other " << threadCount - 1 << " threads waiting on it";
+    EXPECT_TRUE(fake::state().latchSawAllAnswered.load())
+        << "the other " << threadCount - 1 << " threads did not all answer while the first caller was held";
     fake::state().latchThreads = 0;
     return texts;
 }

@@ -208,13 +208,18 @@ TEST_F(OsIdentity, ShortBufferGetsAnEmptyTextAndTheFullLength) {
     EXPECT_EQ(osDetail(nullptr, 100), 32);
 }
 
-TEST_F(OsIdentity, RacingFirstCallsGatherTheSnapshotOnce) {
+// Racing first callers do not wait for one another: each gathers while the
+// first is held, and all give the same texts.
+TEST_F(OsIdentity, RacingFirstCallsAllAnswerWithoutWaitingForTheFirst) {
     runningVersion(10, 0, 19045, kWorkstation);
     system.uiLanguage = 1031;
     constexpr int kThreads = 32;
     const std::vector<std::wstring> texts = raceFirstCalls({osDetail, osLanguage}, kThreads);
-    EXPECT_EQ(system.getVersionExCalls.load(), 1);
-    EXPECT_EQ(system.uiLanguageCalls.load(), 1);
+    const int gathered = system.getVersionExCalls.load();
+    EXPECT_GE(gathered, 2) << "the others gathered while the first was held";
+    EXPECT_EQ(callExport(osDetail), L"\"Microsoft Windows 10 (10.0.19045)\"");
+    EXPECT_EQ(callExport(osLanguage), L"\"1031\"");
+    EXPECT_EQ(system.getVersionExCalls.load(), gathered) << "kept after the race";
     for (int i = 0; i < kThreads; ++i)
         EXPECT_EQ(texts[i], i % 2 == 0 ? L"\"Microsoft Windows 10 (10.0.19045)\"" : L"\"1031\"");
 }

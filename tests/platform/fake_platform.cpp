@@ -63,11 +63,15 @@ const RegEntry* findEntry(const UninstallKey& key, const wchar_t* name) {
 // that gathers a fact.
 void holdFirstCaller() {
     State& s = current();
+    if (s.stallFirstCall.load() && !s.stallUsed.exchange(true)) {
+        s.stalled = true;
+        while (!s.releaseStall.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     if (s.latchThreads <= 1 || s.latchUsed.exchange(true)) return;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (s.lockWaiters.load() < s.latchThreads - 1 && std::chrono::steady_clock::now() < deadline)
+    while (s.callsAnswered.load() < s.latchThreads - 1 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
-    s.latchSawAllWaiting = s.lockWaiters.load() >= s.latchThreads - 1;
+    s.latchSawAllAnswered = s.callsAnswered.load() >= s.latchThreads - 1;
 }
 
 }  // namespace
@@ -95,13 +99,7 @@ namespace sysfacts::platform {
 
 using fake::state;
 
-void acquireLock(Lock& lock) noexcept {
-    if (lock.mutex.try_lock()) return;
-    ++state().lockWaiters;
-    lock.mutex.lock();
-    --state().lockWaiters;
-}
-void releaseLock(Lock& lock) noexcept { lock.mutex.unlock(); }
+void yieldThread() noexcept { std::this_thread::yield(); }
 
 void* heapRealloc(void* block, std::size_t bytes) noexcept {
     if (state().heapAllocations++ >= state().heapFailsFrom) return nullptr;
@@ -234,9 +232,20 @@ long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
     return fake::kErrorSuccess;
 }
 
+long regQueryInfoKeyStamp(RegKey key, KeyStamp* stamp) noexcept {
+    const auto* open = reinterpret_cast<fake::OpenKey*>(key);
+    *stamp = KeyStamp{};
+    if (open->entry != nullptr) return fake::kErrorSuccess;
+    if (open->key->infoFails) return fake::kErrorAccessDenied;
+    stamp->subKeys = static_cast<std::uint32_t>(open->key->entries.size());
+    stamp->lastWrite = open->key->lastWrite;
+    return fake::kErrorSuccess;
+}
+
 long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
                   std::uint32_t* nameLength) noexcept {
     const auto* open = reinterpret_cast<fake::OpenKey*>(key);
+    if (open->entry == nullptr && open->key->duringWalk) open->key->duringWalk(*open->key, index);
     const auto& entries = open->key->entries;
     if (open->entry != nullptr || index >= entries.size()) return fake::kErrorNoMoreItems;
     if (open->key->enumFailsAt.count(index) != 0) return fake::kErrorNoMoreItems;

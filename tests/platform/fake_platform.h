@@ -8,6 +8,7 @@
 #include <atomic>
 #include <climits>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -39,6 +40,12 @@ struct UninstallKey {
     // Values of the key itself, seen when a sub-key named "" is opened,
     // which Windows answers with the key itself.
     std::optional<std::wstring> ownDisplayName;
+    // The last-write time RegQueryInfoKeyW reports.
+    std::uint64_t lastWrite = 0;
+    // Another process at work: called at the start of every RegEnumKeyExW
+    // on this key, with the index asked for, so it can add or delete
+    // entries (and move lastWrite) in the middle of a walk.
+    std::function<void(UninstallKey&, std::uint32_t index)> duringWalk;
 };
 
 struct RegOpen {
@@ -94,13 +101,21 @@ struct State {
     int heapFailsFrom = INT_MAX;
     // First-call races: with latchThreads set to the number of racing
     // threads, the first call into this fake holds its caller until every
-    // other thread waits on a lock of the library, so they all meet the
-    // guard while the first one is still gathering (or, for a guard that
-    // lets them through, 5 seconds have passed).
+    // other thread has had its answer (callsAnswered), so they all meet the
+    // library while the first one is still gathering, and a library that
+    // made them wait for it is caught (after 5 seconds).
     int latchThreads = 0;
     std::atomic<bool> latchUsed{false};
-    std::atomic<bool> latchSawAllWaiting{false};  // the held caller saw them all wait
-    std::atomic<int> lockWaiters{0};              // threads blocked in acquireLock now
+    std::atomic<bool> latchSawAllAnswered{false};  // the held caller saw them all answered
+    std::atomic<int> callsAnswered{0};             // counted by the racing threads
+    // A first caller that never comes back: with stallFirstCall set, the
+    // first call into this fake holds its caller (stalled turns true) until
+    // releaseStall is set, as a thread that died or hangs inside the
+    // library's first call.
+    std::atomic<bool> stallFirstCall{false};
+    std::atomic<bool> stallUsed{false};
+    std::atomic<bool> stalled{false};
+    std::atomic<bool> releaseStall{false};
 
     // what the library did
     std::atomic<int> heapAllocations{0};  // growths asked for, failed ones too

@@ -1,72 +1,88 @@
 #include "platform/once.h"
 
+#include "exports/fixed_text.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace sysfacts::platform {
 namespace {
 
-TEST(CallOnce, AFailedBodyLeavesTheFlagUnsetAndALaterCallRetries) {
-    OnceFlag flag;
-    int runs = 0;
-    EXPECT_FALSE(callOnce(flag, [&] { ++runs; return false; }));
-    EXPECT_EQ(flag.state.load(), OnceFlag::kPending);
-    EXPECT_TRUE(callOnce(flag, [&] { ++runs; return true; }));
-    EXPECT_TRUE(callOnce(flag, [&] { ++runs; return true; })) << "done stays done";
-    EXPECT_EQ(runs, 2);
+using Text = FixedText<16>;
+
+Text textOf(const wchar_t* units) {
+    Text text;
+    text.assign(units);
+    return text;
 }
 
-TEST(CallOnce, AThrowingBodyReleasesTheLockAndALaterCallRetries) {
-    OnceFlag flag;
-    EXPECT_THROW(callOnce(flag, []() -> bool { throw std::runtime_error("body"); }),
-                 std::runtime_error);
-    EXPECT_EQ(flag.state.load(), OnceFlag::kPending);
-    // Would block for ever if the lock had been left held.
-    EXPECT_TRUE(callOnce(flag, [] { return true; }));
+TEST(OnceSlot, TheFirstPublicationWinsAndLaterOffersGetIt) {
+    OnceSlot<Text> slot;
+    EXPECT_EQ(publishedValue(slot), nullptr);
+    Text first = textOf(L"first");
+    EXPECT_EQ(publishValue(slot, first).view(), L"first");
+    ASSERT_NE(publishedValue(slot), nullptr);
+    Text second = textOf(L"second");
+    const Text& answer = publishValue(slot, second);
+    EXPECT_EQ(answer.view(), L"first") << "a later offer is dropped";
+    EXPECT_EQ(&answer, &slot.value);
+    EXPECT_EQ(second.view(), L"second") << "the dropped copy is left alone";
 }
 
-TEST(CallOnce, AClosedFlagRunsNoBody) {
-    OnceFlag flag;
-    EXPECT_TRUE(callOnce(flag, [] { return true; }));
-    closeOnce(flag);
-    int runs = 0;
-    EXPECT_FALSE(callOnce(flag, [&] { ++runs; return true; }));
-    EXPECT_EQ(runs, 0);
-    resetOnce(flag);
-    EXPECT_TRUE(callOnce(flag, [&] { ++runs; return true; }));
-    EXPECT_EQ(runs, 1);
+// A caller that claimed the slot and never published (it died while
+// copying) costs the caching only: later callers answer their own values
+// at once and never wait.
+TEST(OnceSlot, AClaimNeverPublishedLeavesEveryCallerItsOwnValue) {
+    OnceSlot<Text> slot;
+    slot.state.store(OnceSlot<Text>::kClaimed);
+    for (const wchar_t* units : {L"a", L"b"}) {
+        Text local = textOf(units);
+        const Text& answer = publishValue(slot, local);
+        EXPECT_EQ(&answer, &local) << units;
+        EXPECT_EQ(publishedValue(slot), nullptr) << units;
+    }
 }
 
-// The first caller's body holds until every other thread has arrived and
-// then keeps going for a while; a caller that did not wait for it would
-// return before the body has finished.
-TEST(CallOnceRacing, ExactlyOneBodyRunsAndEveryCallerWaitsForIt) {
+TEST(OnceSlot, AClosedSlotPublishesNothingAndAResetOneStartsAgain) {
+    OnceSlot<Text> slot;
+    Text kept = textOf(L"kept");
+    publishValue(slot, kept);
+    EXPECT_TRUE(closeSlot(slot)) << "a value had been published";
+    EXPECT_TRUE(slotClosed(slot));
+    EXPECT_EQ(publishedValue(slot), nullptr);
+    Text late = textOf(L"late");
+    EXPECT_EQ(&publishValue(slot, late), &late);
+    EXPECT_EQ(publishedValue(slot), nullptr) << "nothing is published after closing";
+    EXPECT_FALSE(closeSlot(slot));
+    resetSlot(slot);
+    Text fresh = textOf(L"fresh");
+    EXPECT_EQ(publishValue(slot, fresh).view(), L"fresh");
+}
+
+// Every racing thread offers a value of its own; each must answer the one
+// value that was published, whichever thread that was.
+TEST(OnceSlotRacing, EveryCallerAnswersTheOnePublishedValue) {
     constexpr int kThreads = 16;
-    OnceFlag flag;
-    std::atomic<int> runs{0}, arrived{0};
-    std::atomic<bool> finished{false};
-    std::vector<int> sawFinished(kThreads, -1);
+    OnceSlot<Text> slot;
+    std::atomic<int> arrived{0};
+    std::vector<std::wstring> answers(kThreads);
     std::vector<std::thread> threads;
     for (int i = 0; i < kThreads; ++i) {
         threads.emplace_back([&, i] {
             ++arrived;
-            const bool done = callOnce(flag, [&] {
-                ++runs;
-                while (arrived.load() < kThreads) std::this_thread::yield();
-                for (int spin = 0; spin < 2000; ++spin) std::this_thread::yield();
-                finished = true;
-                return true;
-            });
-            sawFinished[i] = done && finished.load() ? 1 : 0;
+            while (arrived.load() < kThreads) std::this_thread::yield();
+            Text local = textOf(std::to_wstring(i).c_str());
+            answers[i] = std::wstring(publishValue(slot, local).view());
         });
     }
     for (auto& t : threads) t.join();
-    EXPECT_EQ(runs.load(), 1);
-    for (int i = 0; i < kThreads; ++i) EXPECT_EQ(sawFinished[i], 1) << "thread " << i;
+    ASSERT_NE(publishedValue(slot), nullptr);
+    const std::wstring published(slot.value.view());
+    for (int i = 0; i < kThreads; ++i) EXPECT_EQ(answers[i], published) << "thread " << i;
 }
 
 }  // namespace

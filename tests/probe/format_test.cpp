@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,51 @@ TEST(AnswersTable, EveryAnswerStartsInOneColumnAndControlsAreShownEscaped) {
                                   u"getInstallSoft  \"itunes \"x\", \"\n"
                                   u"getScreenInch   (not exported by this sysfacts.dll)\n"
                                   u"osCountry       \"Evil\\u001b[2J\\ud800\"\n"));
+}
+
+struct ReadableCase {
+    const char* what;
+    std::u16string text;
+    std::u16string shownAs;
+};
+
+void PrintTo(const ReadableCase& c, std::ostream* os) { *os << c.what; }
+
+class Readable : public ::testing::TestWithParam<ReadableCase> {};
+
+// What the table shows of an answer: nothing in it can reorder, hide or
+// break the line, and every escape in the table is one the probe wrote.
+TEST_P(Readable, TheTableShowsInvisibleUnitsAndBackslashesEscaped) {
+    const std::vector<Answer> answers = {{"osCountry", true, GetParam().text}};
+    EXPECT_EQ(shown(answersTable(answers)), shown(u"osCountry  " + GetParam().shownAs + u"\n")) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, Readable,
+    ::testing::Values(
+        ReadableCase{"right-to-left override", u"\"abc\u202Eexe.txt\"", u"\"abc\\u202eexe.txt\""},
+        ReadableCase{"every embedding and override", u"\u202A\u202B\u202C\u202D\u202E",
+                     u"\\u202a\\u202b\\u202c\\u202d\\u202e"},
+        ReadableCase{"isolates", u"\u2066\u2067\u2068\u2069", u"\\u2066\\u2067\\u2068\\u2069"},
+        ReadableCase{"line and paragraph separators", u"a\u2028b\u2029c", u"a\\u2028b\\u2029c"},
+        ReadableCase{"zero-width space, joiners, marks", u"i\u200BT\u200C\u200D\u200E\u200Fx",
+                     u"i\\u200bT\\u200c\\u200d\\u200e\\u200fx"},
+        ReadableCase{"word joiner and byte order mark", u"\u2060\uFEFFiTunes", u"\\u2060\\ufeffiTunes"},
+        ReadableCase{"a literal escape in a name", u"\"x\\u0041\"", u"\"x\\\\u0041\""},
+        ReadableCase{"a lone backslash", u"C:\\Tools", u"C:\\\\Tools"},
+        ReadableCase{"the list format and other text kept", u"\"itunes, syncios \u00e9\u4e2d\u202F, \"",
+                     u"\"itunes, syncios \u00e9\u4e2d\u202F, \""},
+        ReadableCase{"a surrogate pair kept", u"\"\U0001F600\"", u"\"\U0001F600\""}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name;
+    });
+
+TEST(AnswersJson, KeepsWhatTheTableEscapes) {
+    const std::vector<Answer> answers = {{"osCountry", true, u"\"a\u202Eb\\u0041\""}};
+    EXPECT_EQ(shown(answersJson(answers)), shown(u"{\"osCountry\": \"a\u202Eb\\\\u0041\"}"));
 }
 
 }  // namespace

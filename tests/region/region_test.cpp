@@ -111,16 +111,34 @@ TEST_F(Region, ACountryThatKeepsFailingGivesEmptyQuotes) {
     EXPECT_EQ(textOf(takeRegionSnapshot().timeZone), L"GMT+05:30(India Standard Time)");
 }
 
+// The export itself keeps no empty country: each call asks again until one
+// is read, which is then kept.
+TEST_F(Region, OsCountryAsksAgainAfterAFailedFirstReadAndKeepsTheFirstCountry) {
+    system.countryFailures = 2;
+    EXPECT_EQ(callExport(osCountry), L"\"\"");
+    EXPECT_EQ(callExport(osCountry), L"\"\"");
+    EXPECT_EQ(callExport(osCountry), L"\"India\"");
+    const int reads = system.localeCalls.load();
+    EXPECT_EQ(reads, 3);
+    system.country = L"Nepal";
+    EXPECT_EQ(callExport(osCountry), L"\"India\"");
+    EXPECT_EQ(callExport(osTimezone), L"\"GMT+05:30(India Standard Time)\"");
+    EXPECT_EQ(system.localeCalls.load(), reads) << "the record with a country is kept";
+}
+
 TEST_F(Region, AFailingTimeZoneCallStartsFromZeros) {
     system.timeZoneFails = true;
     EXPECT_EQ(callExport(osTimezone), L"\"GMT-00:00()\"");
 }
 
-TEST_F(Region, RacingFirstCallsGatherTheRecordOnce) {
+TEST_F(Region, RacingFirstCallsAllAnswerWithoutWaitingForTheFirst) {
     constexpr int kThreads = 32;
     const std::vector<std::wstring> texts = raceFirstCalls({osTimezone, osCountry}, kThreads);
-    EXPECT_EQ(system.timeZoneCalls.load(), 1);
-    EXPECT_EQ(system.localeCalls.load(), 1);
+    const int gathered = system.localeCalls.load();
+    EXPECT_GE(gathered, 2) << "the others gathered while the first was held";
+    callExport(osCountry);
+    callExport(osTimezone);
+    EXPECT_EQ(system.localeCalls.load(), gathered) << "kept after the race";
     for (int i = 0; i < kThreads; ++i)
         EXPECT_EQ(texts[i], i % 2 == 0 ? L"\"GMT+05:30(India Standard Time)\"" : L"\"India\"");
 }

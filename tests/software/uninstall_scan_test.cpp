@@ -2,7 +2,10 @@
 
 #include "case_name.h"
 #include "software/registry_fixture.h"
+#include "sysfacts.h"
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 namespace sysfacts {
@@ -123,6 +126,95 @@ TEST_F(Registry, ASubKeyThatCannotBeOpenedIsSkipped) {
     own().entries.back().openFails = true;
     add(own(), L"third");
     EXPECT_EQ(collected(), (Names{L"first", L"third"}));
+}
+
+// Another process changing the uninstall key while the survey walks it.
+struct ChangeCase {
+    const char* what;
+    // Called before each RegEnumKeyExW, with how many came before.
+    void (*change)(fake::UninstallKey& key, int step);
+    bool settles;  // the changes end during the first walk
+};
+
+void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.what; }
+
+constexpr int kFillers = 200;
+const std::wstring kRaceName = L"iTunes Race";
+
+fake::RegEntry filler(int n) { return {L"filler " + std::to_wstring(n), std::nullopt, L"Filler " + std::to_wstring(n)}; }
+
+// Deletes the first entry, ahead of every other.
+void deleteFirst(fake::UninstallKey& key) {
+    if (key.entries.front().name != L"race") key.entries.erase(key.entries.begin());
+    ++key.lastWrite;
+}
+void addFirst(fake::UninstallKey& key, int n) {
+    key.entries.insert(key.entries.begin(), filler(10000 + n));
+    ++key.lastWrite;
+}
+
+const ChangeCase kChanges[] = {
+    {"deletions ahead of it", [](fake::UninstallKey& key, int step) { if (step < 150) deleteFirst(key); }, true},
+    {"two deletions a step", [](fake::UninstallKey& key, int step) {
+         if (step < 60) { deleteFirst(key); deleteFirst(key); }
+     }, true},
+    {"additions ahead of it", [](fake::UninstallKey& key, int step) { if (step < 150) addFirst(key, step); }, true},
+    {"a deletion and an addition a step", [](fake::UninstallKey& key, int step) {
+         if (step < 150) { deleteFirst(key); addFirst(key, step); }
+     }, true},
+    // Same count throughout: only the last-write time tells.
+    {"an entry replaced, count unchanged", [](fake::UninstallKey& key, int step) {
+         if (step == 20) { key.entries.erase(key.entries.begin() + 10); key.entries.push_back(filler(20000)); ++key.lastWrite; }
+     }, true},
+    // An entry added and deleted again between every two enumerations.
+    {"changes that never end", [](fake::UninstallKey& key, int) { ++key.lastWrite; }, false},
+};
+
+class ChangingRegistry : public Registry, public ::testing::WithParamInterface<ChangeCase> {
+protected:
+    void SetUp() override {
+        Registry::SetUp();
+        for (int i = 0; i < kFillers; ++i) own().entries.push_back(filler(i));
+        own().entries.push_back({L"race", std::nullopt, kRaceName});
+        for (int i = kFillers; i < 2 * kFillers; ++i) own().entries.push_back(filler(i));
+        own().duringWalk = [this](fake::UninstallKey& key, std::uint32_t) { GetParam().change(key, step++); };
+    }
+    int step = 0;
+};
+
+TEST_P(ChangingRegistry, AProgramInstalledThroughoutIsCollected) {
+    bool settled = true;
+    const DisplayNameSet set = collectInstalledNames(&settled);
+    const Names names(set.begin(), set.end());
+    EXPECT_NE(std::find(names.begin(), names.end(), kRaceName), names.end())
+        << GetParam().what << ": \"" << std::string(kRaceName.begin(), kRaceName.end()) << "\" missing after "
+        << step << " enumerations";
+    EXPECT_EQ(settled, GetParam().settles) << GetParam().what;
+    EXPECT_GT(step, 2 * kFillers) << "walked again after the key changed";
+}
+
+TEST_P(ChangingRegistry, TheExportKeepsOnlyASettledAnswer) {
+    wchar_t buffer[64] = {};
+    getInstallSoft(buffer, 64);
+    EXPECT_STREQ(buffer, L"\"itunes race, \"") << GetParam().what;
+    own().duringWalk = nullptr;
+    add(own(), L"Syncios");
+    getInstallSoft(buffer, 64);
+    EXPECT_STREQ(buffer, GetParam().settles ? L"\"itunes race, \"" : L"\"syncios, itunes race, \"")
+        << GetParam().what << (GetParam().settles ? ": the settled answer is kept" : ": scanned again");
+}
+
+INSTANTIATE_TEST_SUITE_P(Walks, ChangingRegistry, ::testing::ValuesIn(kChanges), NameFromWhat());
+
+TEST_F(Registry, AnUnchangedKeyIsWalkedOnce) {
+    add(own(), L"iTunes");
+    int enumerations = 0;
+    own().duringWalk = [&](fake::UninstallKey&, std::uint32_t) { ++enumerations; };
+    bool settled = false;
+    EXPECT_EQ(collected(), Names{L"iTunes"});
+    collectInstalledNames(&settled);
+    EXPECT_TRUE(settled);
+    EXPECT_EQ(enumerations, 2) << "one enumeration for each of the two surveys";
 }
 
 }  // namespace

@@ -90,16 +90,23 @@ TEST_F(Registry, GetInstallSoftQuotesTheReportAndKeepsIt) {
     EXPECT_STREQ(buffer, L"\"itunes, \"");
 }
 
-TEST_F(Registry, RacingFirstCallsScanTheRegistryOnce) {
+TEST_F(Registry, RacingFirstCallsAllAnswerWithoutWaitingForTheFirst) {
     add(own(), L"iTunes");
     add(own(), L"7-Zip");
     constexpr int kThreads = 32;
     const std::vector<std::wstring> texts = raceFirstCalls({getInstallSoft}, kThreads);
-    // One scan opens the uninstall key of each of the two passes.
-    int uninstallOpens = 0;
-    for (const fake::RegOpen& open : system.regOpens) uninstallOpens += open.fromLocalMachine ? 1 : 0;
-    EXPECT_EQ(uninstallOpens, 2);
     for (int i = 0; i < kThreads; ++i) EXPECT_EQ(texts[i], L"\"itunes, \"") << "thread " << i;
+    // Each scan opens the uninstall key of each of the two passes.
+    const auto uninstallOpens = [&] {
+        int opens = 0;
+        for (const fake::RegOpen& open : system.regOpens) opens += open.fromLocalMachine ? 1 : 0;
+        return opens;
+    };
+    const int opens = uninstallOpens();
+    EXPECT_GE(opens, 4) << "the others scanned while the first was held";
+    EXPECT_EQ(callExport(getInstallSoft), L"\"itunes, \"");
+    EXPECT_EQ(uninstallOpens(), opens) << "kept after the race, and only one copy is held";
+    EXPECT_EQ(system.heapBlocksHeld.load(), 1);
 }
 
 TEST_F(Registry, GetInstallSoftWithNothingWatchedIsTwoQuotes) {

@@ -2,7 +2,8 @@
 // process exit it is detached after it. It keeps the export pointers it was
 // given and calls every export again from its own DLL_PROCESS_DETACH, when
 // sysfacts.dll has already released its process-wide state. Each answer
-// must be well formed: the text it gave before, or "".
+// must be well formed: the text it gave before, or "". An export kept
+// without a first call (keepExportUncalled) must give any quoted text.
 #include <windows.h>
 
 #include <cwchar>
@@ -18,7 +19,7 @@ struct Kept {
     char name[32];
     Export call;
     wchar_t text[kUnits];
-    int length;
+    int length;  // -1: not called before, any quoted text will do
 };
 
 Kept kept[kMaxExports];
@@ -37,11 +38,16 @@ void lateCalls() {
         wchar_t buffer[kUnits];
         for (wchar_t& unit : buffer) unit = L'\x2A2A';
         const int length = k.call(buffer, kUnits);
-        const bool same = length == k.length && std::wmemcmp(buffer, k.text, k.length + 1) == 0;
+        const bool quoted = length >= 2 && length < kUnits && buffer[0] == L'"' && buffer[length - 1] == L'"' &&
+                            buffer[length] == L'\0';
+        const bool same = k.length < 0 ? quoted
+                                       : length == k.length && std::wmemcmp(buffer, k.text, k.length + 1) == 0;
         const bool empty = length == 2 && buffer[0] == L'"' && buffer[1] == L'"' && buffer[2] == L'\0';
         char line[160];
         wsprintfA(line, "%s after the library's detach: %s (%d units)\r\n", k.name,
-                  same ? "the same text" : empty ? "\"\"" : "neither the same text nor \"\"", length);
+                  same ? (k.length < 0 ? "a quoted text" : "the same text")
+                       : empty ? "\"\"" : "neither the same text nor \"\"",
+                  length);
         say(line);
         if (!same && !empty) {
             wsprintfA(line, "FAIL: late_caller.cpp: export %s, capacity %d: a malformed or changed text\r\n",
@@ -65,6 +71,17 @@ extern "C" __declspec(dllexport) int __cdecl keepExport(const char* name, Export
     k.call = call;
     k.length = call(k.text, kUnits);
     if (k.length < 2 || k.length >= kUnits) return 0;
+    ++keptCount;
+    return 1;
+}
+
+// Keeps the export without calling it: its first call is the late one.
+extern "C" __declspec(dllexport) int __cdecl keepExportUncalled(const char* name, Export call) {
+    if (keptCount == kMaxExports || call == nullptr) return 0;
+    Kept& k = kept[keptCount];
+    lstrcpynA(k.name, name, sizeof k.name);
+    k.call = call;
+    k.length = -1;
     ++keptCount;
     return 1;
 }

@@ -26,5 +26,15 @@ sysfacts_wine_test(probe-check-64 win64 probe-check --win10-copy)
 set_tests_properties(probe-check-64 PROPERTIES RESOURCE_LOCK registry-win64)
 sysfacts_wine_test(late-call-64 win64 late-call-check)
 set_tests_properties(late-call-64 PROPERTIES PASS_REGULAR_EXPRESSION "late calls checked: 7")
+foreach(mode terminate dllmain exit)
+    sysfacts_wine_test(stall-${mode}-64 win64 stall-check ${mode})
+endforeach()
+set_tests_properties(stall-terminate-64 stall-dllmain-64 PROPERTIES RESOURCE_LOCK registry-win64)
+sysfacts_wine_test(mxcsr-64 win64 mxcsr-check 13.3)
+sysfacts_wine_test(country-retry-64 win64 country-retry-check)
+# In a prefix of its own: any survey while it churns the uninstall keys is
+# answered but not kept.
+sysfacts_wine_prefix(survey win64)
+sysfacts_wine_test(survey-race-64 survey survey-race-check 5)
 
 include(tests/package/package.cmake)

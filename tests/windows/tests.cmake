@@ -64,6 +64,18 @@ set_target_properties(late-caller PROPERTIES PREFIX "")
 target_compile_options(late-caller PRIVATE ${SYSFACTS_WARNINGS})
 target_link_options(late-caller PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE})
 add_dependencies(late-call-check late-caller)
+# Hostile hosts, round two: threads held or ended inside first calls (the
+# host hooks the library's imports), another DLL's DllMain beside a first
+# call, the host's SSE state, and another process uninstalling meanwhile.
+sysfacts_program(stall-check tests/windows/stall_check.cpp)
+add_library(dllmain-caller SHARED tests/windows/dllmain_caller.cpp)
+set_target_properties(dllmain-caller PROPERTIES PREFIX "")
+target_compile_options(dllmain-caller PRIVATE ${SYSFACTS_WARNINGS})
+target_link_options(dllmain-caller PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE})
+add_dependencies(stall-check dllmain-caller late-caller)
+sysfacts_program(mxcsr-check tests/windows/mxcsr_check.cpp)
+sysfacts_program(survey-race-check tests/windows/survey_race_check.cpp)
+sysfacts_program(country-retry-check tests/windows/country_retry_check.cpp)
 # The probe as a user runs it.
 # The diagonal as each image's compiler builds it, at sizes up to the largest.
 sysfacts_program(diagonal-check tests/windows/diagonal_check.cpp src/display/diagonal.cpp)
@@ -164,6 +176,8 @@ endforeach()
 
 sysfacts_wine_prefix(baddata win64 --import ${SYSFACTS_FIXTURES}/uninstall-bad.reg:64)
 sysfacts_wine_test(baddata baddata baddata-check Z:${SYSFACTS_FIXTURES}/uninstall-bad.expected)
+sysfacts_wine_test(survey-race-wow64 baddata survey-race-check 3)
+set_tests_properties(baddata survey-race-wow64 PROPERTIES RESOURCE_LOCK registry-baddata)
 
 add_test(NAME nothing-written
     COMMAND ${CMAKE_SOURCE_DIR}/tests/windows/nothing-written ${SYSFACTS_PREFIXES}/pristine
@@ -179,6 +193,22 @@ foreach(prefix win64 win32)
     # The loader runs late-caller.dll's detach after the program's own end.
     set_tests_properties(late-call-${prefix} PROPERTIES PASS_REGULAR_EXPRESSION "late calls checked: 7")
 endforeach()
+foreach(prefix win64 win32)
+    foreach(mode terminate dllmain exit)
+        sysfacts_wine_test(stall-${mode}-${prefix} ${prefix} stall-check ${mode})
+    endforeach()
+    # Compare the survey with a read of their own, so nothing writes the keys meanwhile.
+    set_tests_properties(stall-terminate-${prefix} stall-dllmain-${prefix} PROPERTIES RESOURCE_LOCK registry-${prefix})
+    sysfacts_wine_test(mxcsr-${prefix} ${prefix} mxcsr-check 13.3)
+    sysfacts_wine_test(country-retry-${prefix} ${prefix} country-retry-check)
+endforeach()
+# Another process uninstalling during the first survey. It churns the
+# uninstall keys for seconds, and any survey meanwhile is answered but not
+# kept, so it runs in prefixes where nothing else reads them at the time:
+# one of its own (32-bit Windows) and the bad-data one (WOW64, whose 10,000
+# entries make each round slower: three rounds there).
+sysfacts_wine_prefix(survey win32)
+sysfacts_wine_test(survey-race-win32 survey survey-race-check 5)
 if(SYSFACTS_XVFB)
     # Xvfb's 2510x1383 screen at its default resolution measures 664 x 366 mm.
     foreach(prefix win64 win32)

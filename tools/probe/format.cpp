@@ -28,6 +28,15 @@ void appendEscape(std::u16string& out, char16_t unit) {
 
 bool isControl(char16_t unit) { return unit < 0x20 || (unit >= 0x7F && unit <= 0x9F); }
 
+// Units a terminal shows as nothing, or that reorder or break the line
+// around them: zero-width spaces, joiners and directional marks, the
+// bidirectional embeddings, overrides and isolates, the line and paragraph
+// separators, the word joiner and the byte order mark.
+bool isInvisibleFormat(char16_t unit) {
+    return (unit >= 0x200B && unit <= 0x200F) || (unit >= 0x2028 && unit <= 0x202E) ||
+           (unit >= 0x2060 && unit <= 0x2069) || unit == 0x061C || unit == 0xFEFF;
+}
+
 }  // namespace
 
 std::u16string widen(const std::string& ascii) {
@@ -78,6 +87,19 @@ std::u16string visible(const std::u16string& text) {
     return out;
 }
 
+std::u16string readable(const std::u16string& text) {
+    std::u16string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == u'\\')
+            out += u"\\\\";
+        else if (isControl(text[i]) || isInvisibleFormat(text[i]) || !paired(text, i))
+            appendEscape(out, text[i]);
+        else
+            out += text[i];
+    }
+    return out;
+}
+
 std::u16string answersJsonMembers(const std::vector<Answer>& answers) {
     std::u16string out;
     for (const Answer& answer : answers) {
@@ -99,7 +121,7 @@ std::u16string answersTable(const std::vector<Answer>& answers) {
     for (const Answer& answer : answers) {
         out += widen(answer.name);
         out.append(width - answer.name.size() + 2, u' ');
-        out += answer.present ? visible(answer.text) : u"(not exported by this sysfacts.dll)";
+        out += answer.present ? readable(answer.text) : u"(not exported by this sysfacts.dll)";
         out += u'\n';
     }
     return out;

@@ -32,12 +32,21 @@ std::u16string jsonString(const std::u16string& value);
 // that an answer cannot move the cursor or recolour a terminal.
 std::u16string visible(const std::u16string& text);
 
+// For the table a reader reads: as visible, and also the invisible
+// formatting units (zero-width characters and marks, bidirectional
+// controls U+202A-U+202E and U+2066-U+2069, the line and paragraph
+// separators, the byte order mark) as \uXXXX, and a backslash as two, so
+// that a name holding a literal \u0041 cannot pass for an escape. Every
+// other unit, ", " inside a display name included, is kept as it is.
+std::u16string readable(const std::u16string& text);
+
 // {"osDetail": "...", ...}: the seven answers without their quotes; an
 // export the DLL lacks is null. No line break at the end.
 std::u16string answersJsonMembers(const std::vector<Answer>& answers);
 std::u16string answersJson(const std::vector<Answer>& answers);
 
-// One line per export: the name padded to one column, then the answer.
+// One line per export: the name padded to one column, then the answer as
+// readable() shows it.
 std::u16string answersTable(const std::vector<Answer>& answers);
 
 // UTF-8 for a pipe or a file; a lone surrogate becomes U+FFFD.
