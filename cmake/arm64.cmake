@@ -1,7 +1,9 @@
 # The ARM64 image (cmake/clang-aarch64-mingw.cmake): no C runtime, so the
 # entry point and the functions the compiler calls are the library's own
 # (src/platform/arm64/), and the system DLLs' import libraries are made here
-# from .def files of exactly the functions called.
+# from .def files of exactly the functions called: a new Windows call in the
+# library needs its name in the .def of its DLL (the link says which), and
+# the image-import-defs test finds a name no longer called.
 
 find_program(SYSFACTS_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
 find_program(SYSFACTS_PYTHON NAMES python3 REQUIRED)

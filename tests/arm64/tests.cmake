@@ -54,6 +54,10 @@ add_test(NAME image-checks
             ${CMAKE_SOURCE_DIR}/tests/image/allowed-imports.txt
             ${CMAKE_SOURCE_DIR}/src/exports/sysfacts.def)
 set_tests_properties(image-checks PROPERTIES ENVIRONMENT SYSFACTS_MACHINE=arm64)
+file(GLOB SYSFACTS_ARM64_DEFS ${CMAKE_SOURCE_DIR}/src/platform/arm64/*.def)
+add_test(NAME image-import-defs
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/arm64/check-import-defs $<TARGET_FILE:sysfacts> ${SYSFACTS_ARM64_DEFS})
+set_tests_properties(image-import-defs PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
 
 add_test(NAME wine-prefix-arm64-start
     COMMAND ${SYSFACTS_WINE_PREFIX_TOOL} start ${SYSFACTS_PREFIXES}/arm64 win64 answers-check.exe=win10
