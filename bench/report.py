@@ -118,12 +118,14 @@ for name, samples in per_process("display").items():
             (median([s[0] for s in samples]) / 1e3, median([s[1] for s in samples]) / 1e3))
 
 for name, samples in per_process("load").items():
-    add_row("load-%s" % name, [s[2] for s in samples], 1.2 if name == "all-seven" else None,
+    add_row("load-%s" % name, [s[2] for s in samples],
+            1.2 if name == "all-seven" else 1.10 if name == "all-seven-vs-same-calls" else None,
             "LoadLibraryW+FreeLibrary%s %.0f us, %s %.0f us" %
             (" with every export once" if name.startswith("all-seven") else "",
              median([s[0] for s in samples]) / 1e3,
              "the empty DLL padded to our size" if name == "alone-vs-padded-empty" else
-             "the empty DLL and the display calls" if name.endswith("display-calls") else "the empty DLL",
+             "the empty DLL and the display calls" if name.endswith("display-calls") else
+             "the empty DLL making the same Windows calls" if name.endswith("same-calls") else "the empty DLL",
              median([s[1] for s in samples]) / 1e3))
 
 # ---- size: the image and, from the map, its largest contributors -----------

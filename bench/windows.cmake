@@ -33,6 +33,16 @@ target_compile_definitions(sysfacts-padded PRIVATE SYSFACTS_BENCH_PADDED)
 set_target_properties(sysfacts-padded PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/padded ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/padded)
 
+# The empty DLL again, making the Windows calls the library's first answers
+# make, in the same order.
+add_library(sysfacts-same-calls SHARED ${SYSFACTS_BENCH_DIR}/windows/empty_dll.cpp src/exports/sysfacts.def)
+sysfacts_bench_dll_like(sysfacts-same-calls)
+target_include_directories(sysfacts-same-calls PRIVATE ${SYSFACTS_BENCH_DIR}/windows)
+target_compile_definitions(sysfacts-same-calls PRIVATE SYSFACTS_BENCH_SAME_CALLS)
+target_link_libraries(sysfacts-same-calls PRIVATE advapi32 user32 gdi32)
+set_target_properties(sysfacts-same-calls PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
+    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/same-calls ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/same-calls)
+
 get_target_property(sysfacts_sources sysfacts SOURCES)
 add_library(sysfacts-mapped SHARED ${sysfacts_sources})
 sysfacts_bench_dll_like(sysfacts-mapped)
@@ -44,8 +54,10 @@ foreach(program fixture survey cached display load)
     add_executable(bench-${program} ${SYSFACTS_BENCH_DIR}/windows/${program}.cpp)
     target_compile_definitions(bench-${program} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600
         UNICODE _UNICODE)
+    target_include_directories(bench-${program} PRIVATE src)
     target_compile_options(bench-${program} PRIVATE ${SYSFACTS_WARNINGS} -O2)
     target_link_options(bench-${program} PRIVATE ${SYSFACTS_STATIC_LINK} -municode)
-    add_dependencies(bench-${program} sysfacts sysfacts-empty sysfacts-padded sysfacts-mapped)
+    add_dependencies(bench-${program} sysfacts sysfacts-empty sysfacts-padded sysfacts-same-calls
+        sysfacts-mapped)
 endforeach()
 target_link_libraries(bench-display PRIVATE gdi32 user32)

@@ -29,7 +29,7 @@ target_link_libraries(sysfacts_logic PUBLIC Threads::Threads)
 # The fake platform the logic runs on here, with the tests' own headers. An
 # object library: its objects are always linked, whatever the order of the
 # static libraries, since the logic's calls into the platform resolve there.
-add_library(sysfacts_fake_platform OBJECT tests/platform/fake_platform.cpp)
+add_library(sysfacts_fake_platform OBJECT tests/platform/fake_platform.cpp tests/platform/guarded_memory.cpp)
 target_include_directories(sysfacts_fake_platform PUBLIC tests)
 target_link_libraries(sysfacts_fake_platform PUBLIC sysfacts_logic)
 
@@ -95,10 +95,15 @@ add_executable(probe_tests
     tests/probe/options_test.cpp
     tests/probe/system_message_test.cpp
     tools/probe/explain.cpp
+    tools/probe/explain_os.cpp
+    tools/probe/explain_region.cpp
+    tools/probe/explain_screen.cpp
+    tools/probe/explain_software.cpp
     tools/probe/format.cpp
     tools/probe/options.cpp
     tools/probe/system_message.cpp
     src/display/diagonal.cpp
+    src/region/gmt_offset.cpp
 )
 target_include_directories(probe_tests PRIVATE tools/probe tests/probe src)
 target_compile_options(probe_tests PRIVATE -Wall -Wextra -Wpedantic)

@@ -77,7 +77,7 @@ endif()
 # A Windows console program that loads sysfacts.dll at run time.
 function(sysfacts_program name)
     add_executable(${name} ${ARGN})
-    target_include_directories(${name} PRIVATE include tests tests/windows)
+    target_include_directories(${name} PRIVATE include src tests tests/windows)
     target_compile_definitions(${name} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600
         UNICODE _UNICODE)
     target_compile_options(${name} PRIVATE
@@ -88,8 +88,9 @@ function(sysfacts_program name)
 endfunction()
 
 sysfacts_program(sysfacts-probe tools/probe/main.cpp tools/probe/format.cpp tools/probe/options.cpp
-    tools/probe/explain.cpp tools/probe/facts_windows.cpp tools/probe/system_message.cpp
-    src/display/diagonal.cpp ${SYSFACTS_PROBE_RC})
+    tools/probe/explain.cpp tools/probe/explain_os.cpp tools/probe/explain_region.cpp
+    tools/probe/explain_screen.cpp tools/probe/explain_software.cpp tools/probe/facts_windows.cpp
+    tools/probe/system_message.cpp src/display/diagonal.cpp src/region/gmt_offset.cpp ${SYSFACTS_PROBE_RC})
 # The probe explains the answers with the library's own rules and arithmetic.
 target_include_directories(sysfacts-probe PRIVATE src)
 
@@ -101,7 +102,7 @@ endif()
 
 # The public header compiles as C too.
 add_library(sysfacts-header-c OBJECT tests/windows/header_check.c)
-target_include_directories(sysfacts-header-c PRIVATE include tests)
+target_include_directories(sysfacts-header-c PRIVATE include src)
 target_compile_options(sysfacts-header-c PRIVATE -std=c99 -Wall -Wextra -Wpedantic -Werror)
 
 # Import libraries, install layout, CMake package.

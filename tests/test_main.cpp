@@ -3,14 +3,21 @@
 // order (--gtest_shuffle).
 #include "exports/reset_for_testing.h"
 #include "platform/fake_platform.h"
+#include "platform/guarded_memory.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
 class FreshLibrary : public ::testing::EmptyTestEventListener {
     // Before the fixture is built, so its SetUp finds the library fresh.
-    void OnTestStart(const ::testing::TestInfo&) override { freshen(); }
+    void OnTestStart(const ::testing::TestInfo& test) override {
+        const std::string name = std::string(test.test_suite_name()) + "." + test.name();
+        sysfacts::fake::setFaultCase(name.c_str());
+        freshen();
+    }
     // After it, so a text a test left on the heap is given back before the
     // fake's counters are reset.
     void OnTestEnd(const ::testing::TestInfo&) override { freshen(); }

@@ -52,8 +52,8 @@ std::vector<fake::RegEntry> entries(std::size_t count, unsigned view) {
 void fill(std::size_t names) {
     fake::reset();
     fake::state().wow64 = true;
-    fake::state().view32[kUninstall].entries = entries(names / 2, 0);
-    fake::state().view64[kUninstall].entries = entries(names - names / 2, 1);
+    fake::state().keysWithoutWow64_64Key[kUninstall].entries = entries(names / 2, 0);
+    fake::state().keysWithWow64_64Key[kUninstall].entries = entries(names - names / 2, 1);
 }
 
 // The fake's log of opened keys grows with every scan; emptied untimed.
@@ -153,5 +153,9 @@ void BM_LowerAndMatch(benchmark::State& state) {
 BENCHMARK(BM_LowerAndMatch);
 
 }  // namespace
+
+// The logic's own speed: the fake's heap hands out plain C heap blocks here,
+// not the tests' guarded ones (a mapping of their own each).
+const bool onTheCHeap = (sysfacts::fake::guardedHeap() = false, true);
 
 BENCHMARK_MAIN();

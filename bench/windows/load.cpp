@@ -4,8 +4,11 @@
 // more rows point at the causes: the empty DLL padded with constant data to
 // sysfacts.dll's size (what the size alone costs), and the empty DLL's
 // cycle with the display exports' bare Windows calls added (the dearest of
-// the calls the seven need, which the empty DLL never makes). Rounds of
-// ours and the floor alternate, in turn first.
+// the calls the seven need, which the empty DLL never makes). The fairest
+// floor is the last row's: the empty DLL making every Windows call the
+// seven first answers make, in the same order (same_calls.h), so the ratio
+// is the library's own cost alone. Rounds of ours and the floor alternate,
+// in turn first.
 //   bench-load
 // Prints per row: "ROW ours NS floor NS ratio R", ns per cycle.
 #include "display_floor.h"
@@ -50,6 +53,7 @@ int wmain() {
     const std::wstring ours = dir + L"sysfacts.dll";
     const std::wstring empty = dir + L"empty\\sysfacts.dll";
     const std::wstring padded = dir + L"padded\\sysfacts.dll";
+    const std::wstring sameCalls = dir + L"same-calls\\sysfacts.dll";
     struct Row {
         std::string name;
         Cycle ours, floor;
@@ -60,11 +64,12 @@ int wmain() {
     rows.push_back({"all-seven", {ours, kAll, false}, {empty, kAll, false}});
     rows.push_back({"alone-vs-padded-empty", {ours, kNone, false}, {padded, kNone, false}});
     rows.push_back({"all-seven-vs-empty-with-display-calls", {ours, kAll, false}, {empty, kAll, true}});
+    rows.push_back({"all-seven-vs-same-calls", {ours, kAll, false}, {sameCalls, kAll, false}});
 
     // Wine's first few dozen loads of a DLL in a process cost more than the
     // later ones; every DLL is warmed up before timing.
     for (int i = 0; i < kWarmUpRounds; ++i) {
-        for (const std::wstring& path : {ours, empty, padded}) {
+        for (const std::wstring& path : {ours, empty, padded, sameCalls}) {
             timeCycles({path, kNone, false});
             timeCycles({path, kAll, false});
         }

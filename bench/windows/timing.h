@@ -12,12 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "exports/export_list.h"
+
 namespace bench {
 
 using Export = int(__cdecl*)(wchar_t*, int);
 
-constexpr const char* kExportNames[] = {"getInstallSoft", "getScreenInch", "getScreenPixel", "osCountry",
-                                        "osDetail",       "osLanguage",    "osTimezone"};
+// In ordinal order, from the library's one list.
+#define BENCH_EXPORT_NAME(name, ordinal) #name,
+constexpr const char* kExportNames[] = {SYSFACTS_EXPORT_LIST(BENCH_EXPORT_NAME)};
+#undef BENCH_EXPORT_NAME
 
 inline long long ticks() {
     LARGE_INTEGER now;

@@ -21,18 +21,19 @@ bool pixelValue(PixelText& text) {
            appendDecimal(text, platform::getSystemMetrics(platform::kSmCyScreen));
 }
 
+// A capability of the screen from a device context of its own, released
+// again at once; 0 when there is no context.
+int screenCaps(int index) {
+    const platform::ScreenDC screen(platform::getScreenDC());
+    return screen ? platform::getDeviceCaps(screen.get(), index) : 0;
+}
+
 bool inchValue(InchText& text) {
     // One device context per size, as the library has always asked for
-    // them; callers see exactly these calls.
-    int widthMm = 0, heightMm = 0;
-    {
-        platform::ScreenDC screen;
-        widthMm = screen.caps(platform::kHorzSize);
-    }
-    {
-        platform::ScreenDC screen;
-        heightMm = screen.caps(platform::kVertSize);
-    }
+    // them: GetDC, GetDeviceCaps, ReleaseDC for the width, then again for
+    // the height.
+    const int widthMm = screenCaps(platform::kHorzSize);
+    const int heightMm = screenCaps(platform::kVertSize);
     // Rounded to tenths already, so the whole part and the one decimal are
     // written as integers: the text of fixed notation with precision 1.
     const std::int64_t tenths = diagonalTenthsOfInch(widthMm, heightMm);

@@ -1,6 +1,7 @@
 #include "osinfo/osinfo.h"
 
 #include "exports/cached_text.h"
+#include "osinfo/product_table.h"
 #include "platform/platform.h"
 #include "sysfacts.h"
 
@@ -11,39 +12,13 @@
 namespace sysfacts {
 namespace {
 
+static_assert(longestProductName() < ProductName::capacity(), "the snapshot holds every name");
+
 // Null when the table has no row for this version.
-const wchar_t* productName(const platform::VersionInfo& v) {
-    const bool workstation = v.productType == platform::kVerNtWorkstation;
-    switch (v.major) {
-    case 0:
-        return nullptr;
-    case 5:
-        switch (v.minor) {
-        case 0: return L"Microsoft Windows 2000";
-        case 1: return L"Microsoft Windows XP";
-        case 2:
-            // A 32-bit process under WOW64 never takes this row (GetSystemInfo
-            // tells it x86) and reads "Server 2003": callers rely on exactly that.
-            if (workstation && platform::processorArchitecture() == platform::kProcessorArchitectureAmd64)
-                return L"Microsoft Windows XP Professional x64 Edition";
-            return platform::getSystemMetrics(platform::kSmServerR2) != 0
-                       ? L"Microsoft Windows Server 2003 R2"
-                       : L"Microsoft Windows Server 2003";
-        default: return nullptr;
-        }
-    case 6:
-        switch (v.minor) {
-        case 0: return workstation ? L"Microsoft Windows Vista" : L"Microsoft Windows Server 2008";
-        case 1: return workstation ? L"Microsoft Windows 7" : L"Microsoft Windows Server 2008 R2";
-        case 2: return workstation ? L"Microsoft Windows 8" : L"Microsoft Windows Server 2012";
-        case 3: return workstation ? L"Microsoft Windows 8.1" : L"Microsoft Windows Server 2012 R2";
-        default: return nullptr;
-        }
-    default:
-        // Any later major version with minor 0; Windows 11 reports 10.0 too.
-        if (v.minor != 0) return nullptr;
-        return workstation ? L"Microsoft Windows 10" : L"Microsoft Windows Server 2016";
-    }
+const wchar_t* runningProductName(const platform::VersionInfo& v) {
+    return productName(productRowFor(
+        v.major, v.minor, v.productType, [] { return platform::processorArchitecture(); },
+        [] { return platform::getSystemMetrics(platform::kSmServerR2); }));
 }
 
 // Name (45 units at most), " (", version (35), ")" and the quotes.
@@ -86,7 +61,7 @@ void readOsIdentity(ProductName& name, VersionText& version) {
         version = text;
     else
         version.clear();
-    if (const wchar_t* product = productName(v)) name.assign(product);
+    if (const wchar_t* product = runningProductName(v)) name.assign(product);
 }
 
 SystemSnapshot takeSystemSnapshot() {

@@ -7,7 +7,7 @@
 
 namespace sysfacts {
 
-// The longest product name has 45 units.
+// The longest product name has 45 units (checked against the table).
 using ProductName = FixedText<64>;
 // Formatted into a zero-filled buffer of 50 units; three 32-bit numbers in
 // decimal take at most 35.

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/unique_handle.h"
+
 namespace sysfacts::platform {
 
 // ---- threads -------------------------------------------------------------
@@ -106,25 +108,7 @@ long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
 long regCloseKey(RegKey key) noexcept;
 
 // Closes the key it holds on every path out of a scope.
-class UniqueKey {
-public:
-    UniqueKey() = default;
-    ~UniqueKey() { reset(); }
-    UniqueKey(const UniqueKey&) = delete;
-    UniqueKey& operator=(const UniqueKey&) = delete;
-
-    RegKey get() const noexcept { return key_; }
-    RegKey* receive() noexcept { reset(); return &key_; }
-    void reset() noexcept {
-        if (key_ != nullptr) {
-            regCloseKey(key_);
-            key_ = nullptr;
-        }
-    }
-
-private:
-    RegKey key_ = nullptr;
-};
+using UniqueKey = UniqueHandle<RegKey, regCloseKey>;
 
 // ---- display ---------------------------------------------------------------
 
@@ -137,21 +121,7 @@ DeviceContext getScreenDC() noexcept;  // GetDC(nullptr); null on failure
 int getDeviceCaps(DeviceContext dc, int index) noexcept;
 void releaseScreenDC(DeviceContext dc) noexcept;
 
-// Holds the screen's device context for one scope.
-class ScreenDC {
-public:
-    ScreenDC() noexcept : dc_(getScreenDC()) {}
-    ~ScreenDC() {
-        if (dc_ != nullptr) releaseScreenDC(dc_);
-    }
-    ScreenDC(const ScreenDC&) = delete;
-    ScreenDC& operator=(const ScreenDC&) = delete;
-
-    // A capability of the screen, or 0 when there is no context.
-    int caps(int index) const noexcept { return dc_ != nullptr ? getDeviceCaps(dc_, index) : 0; }
-
-private:
-    DeviceContext dc_;
-};
+// Releases the screen's device context on every path out of a scope.
+using ScreenDC = UniqueHandle<DeviceContext, releaseScreenDC>;
 
 }  // namespace sysfacts::platform

@@ -24,19 +24,7 @@ static_assert(kKeyWow64_64Key == KEY_WOW64_64KEY);
 static_assert(kHorzSize == HORZSIZE);
 static_assert(kVertSize == VERTSIZE);
 
-class UniqueModule {
-public:
-    explicit UniqueModule(HMODULE module) noexcept : module_(module) {}
-    ~UniqueModule() {
-        if (module_ != nullptr) FreeLibrary(module_);
-    }
-    UniqueModule(const UniqueModule&) = delete;
-    UniqueModule& operator=(const UniqueModule&) = delete;
-    HMODULE get() const noexcept { return module_; }
-
-private:
-    HMODULE module_;
-};
+using UniqueModule = UniqueHandle<HMODULE, FreeLibrary>;
 
 // GetProcAddress returns FARPROC; the real signature is known only here.
 template <typename Function>

@@ -10,22 +10,13 @@
 namespace sysfacts {
 namespace {
 
-constexpr const wchar_t* kUninstallPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-constexpr const wchar_t* kWow6432NodeUninstallPath =
-    L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-
-constexpr std::size_t kBufferUnits = 512;
-// Offered in bytes: at most 255 characters and a NUL, half the buffer.
-constexpr std::uint32_t kValueBytes = 512;
-
 // The value's text up to its first NUL, in buffer; empty when the read did
 // not succeed, since Windows leaves the buffer undefined then (a value too
 // long for the offer gives ERROR_MORE_DATA).
 std::wstring_view readValue(platform::RegKey key, const wchar_t* valueName,
-                            wchar_t (&buffer)[kBufferUnits]) {
+                            wchar_t (&buffer)[kScanBufferUnits]) {
     std::fill(std::begin(buffer), std::end(buffer), L'\0');
-    // Callers rely on exactly this offer: 512 bytes, half the buffer.
-    std::uint32_t bytes = kValueBytes;
+    std::uint32_t bytes = kValueOfferBytes;
     if (platform::regQueryValueEx(key, valueName, buffer, &bytes) != 0) return {};
     return boundedText(buffer);
 }
@@ -87,22 +78,22 @@ bool scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet&
     platform::KeyStamp before;
     if (platform::regQueryInfoKeyStamp(uninstall.get(), &before) != 0) return true;
 
-    wchar_t name[kBufferUnits];
-    wchar_t value[kBufferUnits];
+    wchar_t name[kScanBufferUnits];
+    wchar_t value[kScanBufferUnits];
     // From the last index down: an entry that another process deletes
     // meanwhile shifts only the entries after it, which this walk has seen
     // already, so no entry present throughout is skipped. (Walking up, each
     // deletion moved every later entry onto an index already passed.)
     for (std::uint32_t index = before.subKeys; index-- > 0;) {
         std::fill(std::begin(name), std::end(name), L'\0');
-        std::uint32_t nameLength = kBufferUnits;
+        std::uint32_t nameLength = kScanBufferUnits;
         // A sub-key deleted meanwhile fails here; its empty name would
         // re-open the uninstall key itself.
         if (platform::regEnumKeyEx(uninstall.get(), index, name, &nameLength) != 0) continue;
         // Key names have at most 255 characters; a name that fills the whole
         // buffer without a NUL is no key name, and opening it would read on
         // past the buffer.
-        if (name[kBufferUnits - 1] != L'\0') continue;
+        if (name[kScanBufferUnits - 1] != L'\0') continue;
         platform::UniqueKey entry;
         if (platform::regOpenKeyEx(uninstall.get(), name, platform::kKeyRead, entry.receive()) != 0)
             continue;

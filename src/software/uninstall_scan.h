@@ -47,6 +47,21 @@ private:
     bool failed_ = false;
 };
 
+// The uninstall key of the process's own view, and the one where 64-bit
+// Windows keeps the 32-bit view's entries.
+inline constexpr const wchar_t* kUninstallPath = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+inline constexpr const wchar_t* kWow6432NodeUninstallPath =
+    L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+
+// The scan's two working buffers, a sub-key name and a value, in code units;
+// each is zero-filled before every use.
+inline constexpr std::size_t kScanBufferUnits = 512;
+// The size offered to RegQueryValueExW for a value, which Windows counts in
+// bytes: 512 bytes are half the value buffer, room for 255 characters and a
+// NUL, so a display name of 256 characters or more is read as absent and
+// never listed. The survey has always read its values so.
+inline constexpr std::uint32_t kValueOfferBytes = 512;
+
 // Display names holding this word (exact case) are never collected.
 inline constexpr std::wstring_view excludedWord = L"Microsoft";
 

@@ -26,7 +26,7 @@ static_assert(sizeof watchedProducts / sizeof watchedProducts[0] == 7);
 
 // A report from a scan that never settled (the uninstall keys kept
 // changing) is answered but not kept, so a later call scans again.
-Composed surveyValue(platform::HeapText& text) {
+Composed installSoftValue(platform::HeapText& text) {
     bool settled = false;
     if (!buildWatchedReport(text, &settled)) return Composed::Failed;
     return settled ? Composed::Lasting : Composed::Temporary;
@@ -63,5 +63,5 @@ void resetSurveyForTesting() noexcept { resetCachedText(surveyText); }
 }  // namespace sysfacts
 
 int SYSFACTS_CALL getInstallSoft(wchar_t* buffer, int capacity) noexcept {
-    return sysfacts::copyCachedText(sysfacts::surveyText, sysfacts::surveyValue, buffer, capacity);
+    return sysfacts::copyCachedText(sysfacts::surveyText, sysfacts::installSoftValue, buffer, capacity);
 }

@@ -19,7 +19,7 @@
 
 #include <stdarg.h>
 
-#include "export_list.h"
+#include "exports/export_list.h"
 
 #ifdef __cplusplus
 extern "C" {

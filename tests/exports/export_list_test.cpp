@@ -1,6 +1,6 @@
-// The test programs' one list of the exports (tests/export_list.h) is the
-// export table the DLL is linked with: src/exports/sysfacts.def.
-#include "export_list.h"
+// The one list of the exports (src/exports/export_list.h) is the export
+// table the DLL is linked with: src/exports/sysfacts.def.
+#include "exports/export_list.h"
 #include "exports/export_calls.h"
 #include "sysfacts.h"
 
@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace sysfacts {
@@ -49,12 +51,24 @@ TEST(ExportList, IsTheExportTableOfTheDefFile) {
     EXPECT_EQ(listed, defExports(SYSFACTS_DEF_FILE));
 }
 
-TEST(ExportList, NamesFunctionsOfThePublicHeader) {
-#define SYSFACTS_FUNCTION(name, ordinal) name,
-    const std::vector<ExportFunction> functions = {SYSFACTS_EXPORT_LIST(SYSFACTS_FUNCTION)};
+// Each listed name is a function of the public header with the exports'
+// form, checked when this file compiles.
+#define SYSFACTS_HAS_EXPORT_FORM(name, ordinal) \
+    static_assert(std::is_same_v<decltype(&::name), ExportFunction>, #name " has the exports' form");
+SYSFACTS_EXPORT_LIST(SYSFACTS_HAS_EXPORT_FORM)
+#undef SYSFACTS_HAS_EXPORT_FORM
+
+// ... and each a function of its own: no name of the list stands for another.
+TEST(ExportList, NamesSevenDistinctFunctionsOfThePublicHeader) {
+#define SYSFACTS_FUNCTION(name, ordinal) {#name, name},
+    const std::vector<std::pair<std::string, ExportFunction>> functions = {
+        SYSFACTS_EXPORT_LIST(SYSFACTS_FUNCTION)};
 #undef SYSFACTS_FUNCTION
     EXPECT_EQ(functions.size(), 7u);
-    for (ExportFunction f : functions) EXPECT_NE(f, nullptr);
+    for (std::size_t i = 0; i < functions.size(); ++i)
+        for (std::size_t j = i + 1; j < functions.size(); ++j)
+            EXPECT_NE(functions[i].second, functions[j].second)
+                << functions[i].first << " and " << functions[j].first << " are one function";
 }
 
 }  // namespace

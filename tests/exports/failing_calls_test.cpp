@@ -2,7 +2,7 @@
 // once, or filling its buffer without a terminator: each export still
 // answers a quoted text within the caller's buffer, releases what it opened,
 // and the fact degrades to its empty or zero form.
-#include "export_list.h"
+#include "exports/export_list.h"
 #include "exports/export_calls.h"
 #include "exports/result.h"
 #include "exports/texts.h"
@@ -46,9 +46,9 @@ void healthyMachine(fake::State& s) {
     setStandardName(s, L"Eastern Standard Time");
     s.country = L"United States";
     s.wow64 = true;
-    s.view32[kUninstall].entries = {{L"{A}", std::nullopt, L"iTunes"},
+    s.keysWithoutWow64_64Key[kUninstall].entries = {{L"{A}", std::nullopt, L"iTunes"},
                                     {L"{B}", L"{A}", L"iTunes Helper"}};
-    s.view64[kUninstall].entries = {{L"Syncios", std::nullopt, L"Syncios 7"},
+    s.keysWithWow64_64Key[kUninstall].entries = {{L"Syncios", std::nullopt, L"Syncios 7"},
                                     {L"Notepad++", std::nullopt, L"Notepad++"}};
     s.screenWidth = 1920;
     s.screenHeight = 1080;
@@ -66,7 +66,7 @@ const Facts kHealthy = {{"osDetail", L"Microsoft Windows 10 (10.0.19045)"},
 
 template <typename Change>
 void forEveryKey(fake::State& s, Change change) {
-    for (auto* view : {&s.view32, &s.view64})
+    for (auto* view : {&s.keysWithoutWow64_64Key, &s.keysWithWow64_64Key})
         for (auto& [path, key] : *view) change(key);
 }
 

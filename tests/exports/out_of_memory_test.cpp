@@ -33,9 +33,9 @@ protected:
         // Enough names, long and short, for the set and the report to grow
         // several times.
         for (int i = 0; i < 300; ++i)
-            add(i % 2 == 0 ? own() : view64(), L"Program " + std::to_wstring(i) + std::wstring(i % 40, L'x'));
+            add(i % 2 == 0 ? own() : withWow64_64Key(), L"Program " + std::to_wstring(i) + std::wstring(i % 40, L'x'));
         for (int i = 0; i < 40; ++i) add(own(), L"iTunes " + std::to_wstring(i) + std::wstring(i, L'y'));
-        add(view64(), L"Syncios");
+        add(withWow64_64Key(), L"Syncios");
     }
     // The whole text, however long.
     static std::wstring wholeText(ExportFunction exported) {

@@ -2,6 +2,7 @@
 
 #include "exports/fixed_text.h"
 #include "exports/texts.h"
+#include "platform/guarded_memory.h"
 #include "platform/heap_array.h"
 #include "case_name.h"
 
@@ -62,6 +63,58 @@ INSTANTIATE_TEST_SUITE_P(
                       CopyCase{"minusOne", -1, false, L"", 0},
                       CopyCase{"intMin", INT_MIN, false, L"", 0},
                       CopyCase{"nullBuffer", 16, true, L"", 0}),
+    NameFromWhat());
+
+// The text at the very end of its storage, the destination exactly as long
+// as the capacity says, both followed by a guard page: a copy that reads a
+// unit past the text or writes one past the capacity faults in this row.
+struct EdgeCase {
+    const char* what;
+    std::size_t length;
+    int capacity;  // relative to the length when lengthRelative
+    bool lengthRelative;
+};
+
+void PrintTo(const EdgeCase& c, std::ostream* os) { *os << c.what; }
+
+class CopyResultAtStorageEnds : public ::testing::TestWithParam<EdgeCase> {};
+
+TEST_P(CopyResultAtStorageEnds, ReadsOnlyTheTextAndWritesOnlyTheCapacity) {
+    const EdgeCase& c = GetParam();
+    std::wstring text(c.length, L'x');
+    if (c.length >= 2) text.front() = text.back() = L'"';
+    const fake::GuardedText source(text);
+    const int capacity = c.lengthRelative ? static_cast<int>(c.length) + c.capacity : c.capacity;
+    constexpr wchar_t kSentinel = 0x2A2A;
+    fake::GuardedBuffer buffer(capacity > 0 ? static_cast<std::size_t>(capacity) : 1, kSentinel);
+    const std::string detail =
+        "copyResult, length " + std::to_string(c.length) + ", capacity " + std::to_string(capacity);
+    fake::setFaultDetail(detail.c_str());
+    const int length = copyResult(source.view(), buffer.data(), capacity);
+    EXPECT_EQ(length, static_cast<int>(c.length)) << "capacity " << capacity;
+    if (capacity > static_cast<int>(c.length)) {
+        for (std::size_t i = 0; i < c.length; ++i) EXPECT_EQ(buffer[i], text[i]) << "unit " << i;
+        EXPECT_EQ(buffer[c.length], L'\0') << "capacity " << capacity << ": the NUL";
+    } else if (capacity > 0) {
+        EXPECT_EQ(buffer[0], L'\0') << "capacity " << capacity << ": a short buffer holds a lone NUL";
+        for (int i = 1; i < capacity; ++i) EXPECT_EQ(buffer[i], kSentinel) << "unit " << i;
+    } else {
+        EXPECT_EQ(buffer[0], kSentinel) << "capacity " << capacity << ": nothing is written";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, CopyResultAtStorageEnds,
+    ::testing::Values(EdgeCase{"empty_capacity1", 0, 1, false},
+                      EdgeCase{"quotes_lengthPlusOne", 2, 1, true},
+                      EdgeCase{"quotes_length", 2, 0, true},
+                      EdgeCase{"sixteen_lengthPlusOne", 16, 1, true},
+                      EdgeCase{"sixteen_length", 16, 0, true},
+                      EdgeCase{"sixteen_ample", 16, 100, true},
+                      EdgeCase{"sixteen_zero", 16, 0, false},
+                      EdgeCase{"country_lengthPlusOne", 262, 1, true},
+                      EdgeCase{"survey_lengthPlusOne", 1025, 1, true},
+                      EdgeCase{"survey_length", 1025, 0, true}),
     NameFromWhat());
 
 TEST(CopyResult, EmptyQuotedTextHasLengthTwo) {

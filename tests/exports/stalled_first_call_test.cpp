@@ -2,7 +2,7 @@
 // ended by TerminateThread, or hangs in a system call) stalls nobody: every
 // export, the one it is inside and the one sharing its record included,
 // answers other callers at once, with the texts a fresh library gives.
-#include "export_list.h"
+#include "exports/export_list.h"
 #include "exports/export_calls.h"
 #include "platform/fake_platform.h"
 #include "software/registry_fixture.h"

@@ -2,15 +2,20 @@
 // (little-endian), a byte whose lowest bit asks for a null buffer, then the
 // text as UTF-16 code units (two bytes each, little-endian).
 //
-// The buffer holds exactly the units a correct copy may touch (and a few
-// more while the capacity allows), so AddressSanitizer stops any write past
-// them; the units not to be written keep a sentinel.
+// The text sits in a heap block of exactly its length, no NUL after it, as
+// a kept survey report does when it fills its block, so AddressSanitizer
+// stops a copy that reads one unit past it. The buffer holds exactly the
+// units a correct copy may touch (and a few more while the capacity
+// allows), so AddressSanitizer stops any write past them; the units not to
+// be written keep a sentinel.
 #include "exports/result.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,7 +42,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t units =
         capacity <= 0 ? 1 : std::min<std::size_t>(static_cast<std::size_t>(capacity), text.size() + 8);
     std::vector<wchar_t> buffer(units, kSentinel);
-    require(sysfacts::copyResult(text, nullBuffer ? nullptr : buffer.data(), capacity) == length);
+    const std::unique_ptr<wchar_t[]> source(new wchar_t[text.size()]);
+    std::copy(text.begin(), text.end(), source.get());
+    const std::wstring_view exact(source.get(), text.size());
+    require(sysfacts::copyResult(exact, nullBuffer ? nullptr : buffer.data(), capacity) == length);
 
     std::size_t untouchedFrom = 0;
     if (nullBuffer || capacity <= 0) {

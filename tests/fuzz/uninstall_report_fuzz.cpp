@@ -27,6 +27,7 @@
 //   that many UTF-16 units (two bytes each), the pattern repeated to length.
 #include "exports/texts.h"
 #include "platform/fake_platform.h"
+#include "software/uninstall_scan.h"
 #include "software/watched_report.h"
 
 #include <climits>
@@ -41,8 +42,8 @@ namespace {
 
 using namespace sysfacts;
 
-const std::wstring kUninstall = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-const std::wstring kWow6432Node = L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const std::wstring kUninstall = kUninstallPath;
+const std::wstring kWow6432Node = kWow6432NodeUninstallPath;
 
 void require(bool holds) {
     if (!holds) std::abort();
@@ -96,8 +97,9 @@ void decodeMachine(const std::uint8_t* data, std::size_t size) {
     s.enumFillsName = (switches & 8) != 0;
     s.queryValueFillsBuffer = (switches & 16) != 0;
     if ((switches & 32) != 0) s.heapFailsFrom = byte(in);
-    for (const auto& [view, path] : {std::pair{&s.view32, &kUninstall}, std::pair{&s.view32, &kWow6432Node},
-                                     std::pair{&s.view64, &kUninstall}}) {
+    for (const auto& [view, path] : {std::pair{&s.keysWithoutWow64_64Key, &kUninstall},
+                                     std::pair{&s.keysWithoutWow64_64Key, &kWow6432Node},
+                                     std::pair{&s.keysWithWow64_64Key, &kUninstall}}) {
         if ((in.at < in.size ? in.data[in.at] : 0) & 1) {
             decodeKey(in, (*view)[*path]);
         } else {
@@ -111,7 +113,9 @@ void decodeMachine(const std::uint8_t* data, std::size_t size) {
 // when the read fails (denied, or too long for the offer, as the fake does).
 std::optional<std::wstring> handedOver(const std::optional<std::wstring>& value, const fake::State& s) {
     if (!value || s.queryValueFails) return std::nullopt;
-    const std::size_t offerUnits = 256;  // every value is offered 512 bytes
+    // Every value is offered the library's kValueOfferBytes, counted in
+    // bytes of UTF-16 (512: 256 units; the native tests pin the figure).
+    const std::size_t offerUnits = kValueOfferBytes / 2;
     std::wstring read = *value;
     if (s.queryValueFillsBuffer) {
         read = fake::repeated(*value, offerUnits);
@@ -141,7 +145,7 @@ std::vector<std::wstring> admissibleItems(const fake::State& s) {
         const std::wstring low = loweredText(*name);
         if (watched(low)) items.push_back(low + L", ");
     };
-    for (const auto* view : {&s.view32, &s.view64}) {
+    for (const auto* view : {&s.keysWithoutWow64_64Key, &s.keysWithWow64_64Key}) {
         for (const auto& [path, key] : *view) {
             consider(std::nullopt, key.ownDisplayName);
             for (const fake::RegEntry& entry : key.entries) consider(entry.parentKeyName, entry.displayName);

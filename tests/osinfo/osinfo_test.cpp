@@ -94,7 +94,12 @@ INSTANTIATE_TEST_SUITE_P(
         ProductCase{10, 0, kServer, kAmd64, 0, L"Microsoft Windows Server 2016"},
         ProductCase{10, 0, kDomainController, kAmd64, 0, L"Microsoft Windows Server 2016"},
         ProductCase{11, 0, kWorkstation, kX86, 0, L"Microsoft Windows 10"},
+        // Major versions other than 0, 5 and 6 with minor 0 take the 10.0
+        // rows, the ones below 5 too: the table tests for neither 0, 5 nor 6.
         ProductCase{4, 0, kWorkstation, kX86, 0, L"Microsoft Windows 10"},
+        ProductCase{1, 0, kServer, kX86, 0, L"Microsoft Windows Server 2016"},
+        ProductCase{7, 0, kWorkstation, kAmd64, 0, L"Microsoft Windows 10"},
+        ProductCase{4, 10, kWorkstation, kX86, 0, nullptr},
         ProductCase{10, 1, kWorkstation, kX86, 0, nullptr}),
     [](const auto& info) {
         const ProductCase& c = info.param;

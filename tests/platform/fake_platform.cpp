@@ -1,8 +1,11 @@
 #include "platform/fake_platform.h"
 
+#include "platform/guarded_memory.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <chrono>
+#include <cstring>
 #include <cwchar>
 #include <new>
 #include <mutex>
@@ -76,6 +79,11 @@ void holdFirstCaller() {
 
 }  // namespace
 
+bool& guardedHeap() {
+    static bool guarded = true;
+    return guarded;
+}
+
 State& state() { return current(); }
 
 std::wstring repeated(const std::wstring& source, std::size_t units) {
@@ -101,16 +109,29 @@ using fake::state;
 
 void yieldThread() noexcept { std::this_thread::yield(); }
 
+// Every block ends at a guard page (guarded_memory.h): a read or write one
+// unit past a heap text that fills its block faults in the test that did it.
+// The micro-benchmarks time the logic on the C heap instead.
 void* heapRealloc(void* block, std::size_t bytes) noexcept {
     if (state().heapAllocations++ >= state().heapFailsFrom) return nullptr;
-    void* grown = std::realloc(block, bytes == 0 ? 1 : bytes);
+    void* grown = nullptr;
+    if (!fake::guardedHeap()) {
+        grown = std::realloc(block, bytes == 0 ? 1 : bytes);
+    } else if ((grown = fake::guardedAllocate(bytes)) != nullptr && block != nullptr) {
+        const std::size_t kept = std::min(fake::guardedSize(block), bytes);
+        if (kept != 0) std::memcpy(grown, block, kept);
+        fake::guardedFree(block);
+    }
     if (grown != nullptr && block == nullptr) ++state().heapBlocksHeld;
     return grown;
 }
 
 void heapFree(void* block) noexcept {
     if (block == nullptr) return;
-    std::free(block);
+    if (fake::guardedHeap())
+        fake::guardedFree(block);
+    else
+        std::free(block);
     --state().heapBlocksHeld;
 }
 
@@ -195,7 +216,8 @@ long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
     state().regOpens.push_back({fromLocalMachine, subKey, access});
     fake::OpenKey opened{};
     if (fromLocalMachine) {
-        auto& view = (access & kKeyWow64_64Key) != 0 ? state().view64 : state().view32;
+        auto& view = (access & kKeyWow64_64Key) != 0 ? state().keysWithWow64_64Key
+                                                     : state().keysWithoutWow64_64Key;
         auto found = view.find(subKey);
         if (found == view.end()) return fake::kErrorFileNotFound;
         if (found->second.openFails) return fake::kErrorAccessDenied;

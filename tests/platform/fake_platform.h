@@ -78,10 +78,11 @@ struct State {
     // installed software
     bool wow64 = false;
     bool isWow64ProcessMissing = false;
-    // Uninstall keys by path, reached with access without KEY_WOW64_64KEY
-    // (view32) and with it (view64).
-    std::map<std::wstring, UninstallKey> view32;
-    std::map<std::wstring, UninstallKey> view64;
+    // Uninstall keys by path, as opened with an access mask without
+    // KEY_WOW64_64KEY (the process's own view: the 32-bit one for a 32-bit
+    // process, the 64-bit one for a 64-bit process) and with it.
+    std::map<std::wstring, UninstallKey> keysWithoutWow64_64Key;
+    std::map<std::wstring, UninstallKey> keysWithWow64_64Key;
     // RegEnumKeyExW succeeds but fills the whole name buffer with the entry's
     // name, repeated, without a NUL.
     bool enumFillsName = false;
@@ -141,6 +142,11 @@ struct State {
 };
 
 State& state();
+
+// Whether the process heap hands out guarded blocks (guarded_memory.h), as
+// it does unless a program says otherwise before its first allocation: the
+// micro-benchmarks time the logic on the C heap.
+bool& guardedHeap();
 // Back to a machine that reports nothing, with every counter at zero.
 void reset();
 

@@ -31,7 +31,7 @@ protected:
     void SetUp() override {
         fake::reset();
         for (std::size_t i = 0; i < 300; ++i)
-            fake::state().view32[kPath].entries.push_back({keyName(i), std::nullopt, L"name " + std::to_wstring(i)});
+            fake::state().keysWithoutWow64_64Key[kPath].entries.push_back({keyName(i), std::nullopt, L"name " + std::to_wstring(i)});
         ASSERT_EQ(platform::regOpenKeyEx(platform::localMachineKey(), kPath.c_str(), platform::kKeyRead, &key_), 0);
     }
     void TearDown() override { platform::regCloseKey(key_); }
@@ -66,7 +66,7 @@ TEST_F(LargeKey, OpensTheNameAskedForAfterAnyEnumeration) {
 }
 
 TEST_F(LargeKey, FollowsEntriesChangedAfterTheEnumeration) {
-    auto& entries = fake::state().view32[kPath].entries;
+    auto& entries = fake::state().keysWithoutWow64_64Key[kPath].entries;
     EXPECT_EQ(enumerate(42), keyName(42));
     entries[42].name = L"renamed";
     EXPECT_EQ(displayNameOf(key_, keyName(42)), L"(error 2)");

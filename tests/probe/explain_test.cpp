@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "json_reader.h"
+#include "osinfo/product_table.h"
 
 namespace probe {
 namespace {
@@ -109,6 +110,25 @@ TEST(ProductRow, FollowsTheLibrarysTable) {
         EXPECT_EQ(shown(row.name), shown(r.name)) << r.major << "." << r.minor << " type " << int(r.type);
         EXPECT_FALSE(row.row.empty()) << r.major << "." << r.minor << ": the row is written out";
     }
+}
+
+// The probe names the row the library's own table chose, for every
+// combination of the numbers the table looks at.
+TEST(ProductRow, IsTheLibrarysRowForEveryVersion) {
+    for (std::uint32_t major = 0; major <= 12; ++major)
+        for (std::uint32_t minor = 0; minor <= 4; ++minor)
+            for (std::uint8_t type = 1; type <= 3; ++type)
+                for (std::uint16_t architecture : {0, 9})
+                    for (int serverR2 : {0, 1}) {
+                        const sysfacts::ProductRow expected = sysfacts::productRowFor(
+                            major, minor, type, [&] { return architecture; }, [&] { return serverR2; });
+                        const wchar_t* name = sysfacts::productName(expected);
+                        const std::wstring library = name != nullptr ? name : L"";
+                        const ProductRow row = productRow(major, minor, type, architecture, serverR2);
+                        EXPECT_EQ(shown(row.name), shown(std::u16string(library.begin(), library.end())))
+                            << "row " << major << "." << minor << " type " << int(type) << " architecture "
+                            << architecture << " SM_SERVERR2 " << serverR2;
+                    }
 }
 
 ProbeFacts windows11() {
@@ -375,7 +395,9 @@ TEST(GmtOffset, WritesTheOffsetAsOsTimezoneDoes) {
     const struct {
         int minutes;
         const char16_t* text;
-    } rows[] = {{0, u"GMT-00:00"}, {345, u"GMT+05:45"}, {-300, u"GMT-05:00"}, {570, u"GMT+09:30"}, {-60, u"GMT-01:00"}};
+    } rows[] = {{0, u"GMT-00:00"},        {345, u"GMT+05:45"},          {-300, u"GMT-05:00"},
+                {570, u"GMT+09:30"},      {-60, u"GMT-01:00"},          {6000, u"GMT+100:00"},
+                {59999999, u"GMT+999999:59"}, {-60000000, u"GMT-"}};
     for (const auto& r : rows) EXPECT_EQ(shown(gmtOffset(r.minutes)), shown(r.text)) << r.minutes;
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,27 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AnswersJson, KeepsWhatTheTableEscapes) {
     const std::vector<Answer> answers = {{"osCountry", true, u"\"a\u202Eb\\u0041\""}};
     EXPECT_EQ(shown(answersJson(answers)), shown(u"{\"osCountry\": \"a\u202Eb\\\\u0041\"}"));
+}
+
+}  // namespace
+}  // namespace probe
+
+namespace probe {
+namespace {
+
+// The probe shows each of the library's exports once, in its own order, the
+// names taken from the library's one list.
+TEST(ExportNames, EveryListedExportOnceInTheProbesOrder) {
+    const std::vector<std::string> shown(std::begin(kExportNames), std::end(kExportNames));
+    EXPECT_EQ(shown, (std::vector<std::string>{"osDetail", "osLanguage", "osCountry", "osTimezone",
+                                               "getInstallSoft", "getScreenPixel", "getScreenInch"}));
+#define PROBE_TEST_LISTED(name, ordinal) #name,
+    std::vector<std::string> listed = {SYSFACTS_EXPORT_LIST(PROBE_TEST_LISTED)};
+#undef PROBE_TEST_LISTED
+    std::vector<std::string> sorted = shown;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(sorted, listed);
 }
 
 }  // namespace

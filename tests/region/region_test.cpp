@@ -29,14 +29,14 @@ struct ZoneCase {
 
 void PrintTo(const ZoneCase& c, std::ostream* os) { *os << "bias " << c.bias; }
 
-class TimeZoneText : public ::testing::TestWithParam<ZoneCase> {};
+class TimeZoneValue : public ::testing::TestWithParam<ZoneCase> {};
 
-TEST_P(TimeZoneText, ShowsTheStandardOffsetAndName) {
-    EXPECT_EQ(textOf(timeZoneText(zone(GetParam().bias, GetParam().standardName))), GetParam().text);
+TEST_P(TimeZoneValue, ShowsTheStandardOffsetAndName) {
+    EXPECT_EQ(textOf(timeZoneValue(zone(GetParam().bias, GetParam().standardName))), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Zones, TimeZoneText,
+    Zones, TimeZoneValue,
     ::testing::Values(
         ZoneCase{-480, L"China Standard Time", L"GMT+08:00(China Standard Time)"},
         ZoneCase{300, L"Eastern Standard Time", L"GMT-05:00(Eastern Standard Time)"},
@@ -53,20 +53,20 @@ INSTANTIATE_TEST_SUITE_P(
         return bias < 0 ? "biasMinus" + std::to_string(-bias) : "bias" + std::to_string(bias);
     });
 
-TEST(TimeZoneTextBounds, ANameFillingAll32UnitsEndsThere) {
+TEST(TimeZoneValueBounds, ANameFillingAll32UnitsEndsThere) {
     platform::TimeZoneInfo info;
     info.bias = -60;
     std::fill(std::begin(info.standardName), std::end(info.standardName), L'N');
-    EXPECT_EQ(textOf(timeZoneText(info)), L"GMT+01:00(" + std::wstring(32, L'N') + L")");
+    EXPECT_EQ(textOf(timeZoneValue(info)), L"GMT+01:00(" + std::wstring(32, L'N') + L")");
 }
 
 // The offset is formatted into a buffer of 10 units: the widest hh:mm it
 // holds has 9 of them and a NUL.
-TEST(TimeZoneTextBounds, TheWidestOffsetThatFitsTheBufferIsWhole) {
+TEST(TimeZoneValueBounds, TheWidestOffsetThatFitsTheBufferIsWhole) {
     platform::TimeZoneInfo info;
     info.bias = -(999999 * 60 + 59);
     std::wcsncpy(info.standardName, L"Far", 32);
-    EXPECT_EQ(textOf(timeZoneText(info)), L"GMT+999999:59(Far)");
+    EXPECT_EQ(textOf(timeZoneValue(info)), L"GMT+999999:59(Far)");
 }
 
 class Region : public ::testing::Test {

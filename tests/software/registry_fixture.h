@@ -20,9 +20,9 @@ protected:
     void TearDown() override { EXPECT_EQ(system.regKeysHeld.load(), 0) << "a key was left open"; }
 
     // The key the process reaches without KEY_WOW64_64KEY ...
-    fake::UninstallKey& own() { return system.view32[kUninstall]; }
+    fake::UninstallKey& own() { return system.keysWithoutWow64_64Key[kUninstall]; }
     // ... and the 64-bit view, reached with it under WOW64.
-    fake::UninstallKey& view64() { return system.view64[kUninstall]; }
+    fake::UninstallKey& withWow64_64Key() { return system.keysWithWow64_64Key[kUninstall]; }
 
     static void add(fake::UninstallKey& key, const std::wstring& displayName) {
         key.entries.push_back({L"{" + std::to_wstring(key.entries.size()) + L"}", std::nullopt,

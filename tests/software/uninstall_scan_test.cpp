@@ -57,8 +57,8 @@ TEST_F(Registry, OrdersByCodeUnitsAndHoldsEachNameOnce) {
     for (const wchar_t* name : {L"iTunes", L"Syncios Pro", L"\u00e9diteur", L"Syncios", L"Zed",
                                 L"\u4e2d\u6587"})
         add(own(), name);
-    add(view64(), L"Syncios");
-    add(view64(), L"AnyTrans 8");
+    add(withWow64_64Key(), L"Syncios");
+    add(withWow64_64Key(), L"AnyTrans 8");
     EXPECT_EQ(collected(), (Names{L"AnyTrans 8", L"Syncios", L"Syncios Pro", L"Zed", L"iTunes",
                                   L"\u00e9diteur", L"\u4e2d\u6587"}));
 }
@@ -66,8 +66,8 @@ TEST_F(Registry, OrdersByCodeUnitsAndHoldsEachNameOnce) {
 TEST_F(Registry, UnderWow64TheSecondPassReachesThe64BitView) {
     system.wow64 = true;
     add(own(), L"A");
-    add(view64(), L"B");
-    system.view32[kWow6432Node].entries.push_back({L"x", std::nullopt, L"never read"});
+    add(withWow64_64Key(), L"B");
+    system.keysWithoutWow64_64Key[kWow6432Node].entries.push_back({L"x", std::nullopt, L"never read"});
     EXPECT_EQ(collected(), (Names{L"A", L"B"}));
     ASSERT_EQ(system.regOpens.size(), 4u);
     const std::vector<fake::RegOpen> expected = {{true, kUninstall, 0x20019},
@@ -87,8 +87,8 @@ TEST_F(Registry, WithoutWow64TheSecondPassReadsWow6432Node) {
         system.isWow64ProcessMissing = entryMissing;
         system.wow64 = entryMissing;  // a missing IsWow64Process counts as no WOW64
         add(own(), L"A");
-        add(system.view32[kWow6432Node], L"B");
-        add(view64(), L"never read");
+        add(system.keysWithoutWow64_64Key[kWow6432Node], L"B");
+        add(withWow64_64Key(), L"never read");
         EXPECT_EQ(collected(), (Names{L"A", L"B"}));
         ASSERT_EQ(system.regOpens.size(), 4u);
         EXPECT_EQ(system.regOpens[2].path, kWow6432Node);
@@ -103,7 +103,7 @@ TEST_F(Registry, AFailingKeyAddsNothingAndTheOtherViewStillCounts) {
         system.wow64 = true;
         add(own(), L"lost");
         (failure == 0 ? own().openFails : own().infoFails) = true;
-        add(view64(), L"kept");
+        add(withWow64_64Key(), L"kept");
         EXPECT_EQ(collected(), Names{L"kept"}) << "failure " << failure;
     }
 }

@@ -3,6 +3,7 @@
 #include "exports/texts.h"
 #include "case_name.h"
 #include "exports/export_calls.h"
+#include "platform/guarded_memory.h"
 #include "software/registry_fixture.h"
 #include "sysfacts.h"
 
@@ -115,6 +116,44 @@ TEST_F(Registry, GetInstallSoftWithNothingWatchedIsTwoQuotes) {
     EXPECT_EQ(getInstallSoft(buffer, 8), 2);
     EXPECT_STREQ(buffer, L"\"\"");
 }
+
+// getInstallSoft's kept text is a heap text: a quoted report of 16, 32 or
+// 64 units fills its block exactly, so the fake's heap puts its last unit
+// right before a guard page. The copy out must read the text and not one
+// unit more, into a buffer of exactly the capacity.
+struct BlockEndCase {
+    const char* what;
+    std::size_t quotedUnits;  // the whole text, quotes included
+};
+
+void PrintTo(const BlockEndCase& c, std::ostream* os) { *os << c.what; }
+
+class InstallSoftAtBlockEnd : public Registry, public ::testing::WithParamInterface<BlockEndCase> {};
+
+TEST_P(InstallSoftAtBlockEnd, CopiesTheTextThatFillsItsBlock) {
+    const std::size_t units = GetParam().quotedUnits;
+    // One watched name: a quote, the name, ", " and a quote.
+    const std::wstring name = L"iTunes " + std::wstring(units - 4 - 7, L'x');
+    add(own(), name);
+    const std::wstring expected = L"\"" + loweredText(name) + L", \"";
+    ASSERT_EQ(expected.size(), units);
+    const int length = static_cast<int>(units);
+    for (int capacity : {length + 1, length, length + 1}) {
+        const std::string detail = "getInstallSoft, capacity " + std::to_string(capacity);
+        fake::setFaultDetail(detail.c_str());
+        fake::GuardedBuffer buffer(static_cast<std::size_t>(capacity), 0x2A2A);
+        EXPECT_EQ(getInstallSoft(buffer.data(), capacity), length) << "getInstallSoft, capacity " << capacity;
+        const std::wstring got(buffer.data(), static_cast<std::size_t>(capacity));
+        EXPECT_EQ(got, capacity > length ? expected + L'\0' : L'\0' + std::wstring(capacity - 1, 0x2A2A))
+            << "getInstallSoft, capacity " << capacity;
+    }
+    EXPECT_EQ(system.heapBlocksHeld.load(), 1) << "the kept text alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Reports, InstallSoftAtBlockEnd,
+                         ::testing::Values(BlockEndCase{"quoted16", 16}, BlockEndCase{"quoted32", 32},
+                                           BlockEndCase{"quoted64", 64}),
+                         NameFromWhat());
 
 }  // namespace
 }  // namespace sysfacts

@@ -2,7 +2,8 @@
 // does, calling its exports, and checks that say what failed.
 //
 // A check is ok(condition, format, ...): when the condition is false it
-// prints "FAIL: file.cpp:42: <context>: <message>" and counts a failure.
+// prints "FAIL: file.cpp:42: <context>: <message>" and counts a failure. A
+// check the platform cannot make is skip(format, ...), reported as skipped.
 // The context is a stack the program pushes what it is working on onto
 // (pushContext("export %s", name), ContextScope), e.g.
 //     FAIL: hostile_check.cpp:61: export osCountry, capacity 3: got 15, expected 16
@@ -20,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "export_list.h"
+#include "exports/export_list.h"
 
 namespace harness {
 
@@ -41,6 +42,10 @@ inline int& failures() {
     return count;
 }
 inline int& passes() {
+    static int count = 0;
+    return count;
+}
+inline int& skips() {
     static int count = 0;
     return count;
 }
@@ -114,6 +119,16 @@ inline const char* baseName(const char* path) {
     return base;
 }
 
+// "FAIL: file.cpp:42: <context>: <message>", or SKIP for a skipped check.
+inline void printCheck(const char* tag, const char* file, int line, const char* format, va_list args) {
+    std::string where;
+    for (const std::string& context : contexts()) where += (where.empty() ? "" : ", ") + context;
+    const std::string message = formatted(format, args);
+    std::printf("%s: %s:%d: %s%s%s\n", tag, baseName(file), line, where.c_str(), where.empty() ? "" : ": ",
+                message.c_str());
+    std::fflush(stdout);
+}
+
 // The check behind ok(): file and line are those of the check's caller.
 __attribute__((format(gnu_printf, 4, 5))) inline bool okAt(const char* file, int line, bool condition,
                                                           const char* format, ...) {
@@ -122,15 +137,10 @@ __attribute__((format(gnu_printf, 4, 5))) inline bool okAt(const char* file, int
         return true;
     }
     ++failures();
-    std::string where;
-    for (const std::string& context : contexts()) where += (where.empty() ? "" : ", ") + context;
     va_list args;
     va_start(args, format);
-    const std::string message = formatted(format, args);
+    printCheck("FAIL", file, line, format, args);
     va_end(args);
-    std::printf("FAIL: %s:%d: %s%s%s\n", baseName(file), line, where.c_str(), where.empty() ? "" : ": ",
-                message.c_str());
-    std::fflush(stdout);
     return false;
 }
 
@@ -153,10 +163,29 @@ inline void checkEqual(long long actual, long long expected, const char* what,
     okAt(file, line, actual == expected, "%s: got %lld, expected %lld", what, actual, expected);
 }
 
-// Prints the closing line and gives the program's exit code.
+// A check this platform cannot make (a call it lacks, a counter that does
+// not count): "SKIP: file.cpp:42: <context>: <why>", counted as skipped,
+// never as passed.
+__attribute__((format(gnu_printf, 3, 4))) inline void skipAt(const char* file, int line, const char* format, ...) {
+    ++skips();
+    va_list args;
+    va_start(args, format);
+    printCheck("SKIP", file, line, format, args);
+    va_end(args);
+}
+
+#define skip(...) ::harness::skipAt(__FILE__, __LINE__, __VA_ARGS__)
+
+// The exit code of a program whose checks ran but some could not be made
+// here: ctest reports the test as skipped (SKIP_RETURN_CODE), not passed.
+constexpr int kSkippedExitCode = 77;
+
+// Prints the closing line and gives the program's exit code: 1 when a
+// check failed, 77 when none failed but one was skipped, else 0.
 inline int finish() {
-    std::printf("%d passed, %d failed\n", passes(), failures());
-    return failures() == 0 ? 0 : 1;
+    std::printf("%d passed, %d failed, %d skipped\n", passes(), failures(), skips());
+    if (failures() != 0) return 1;
+    return skips() != 0 ? kSkippedExitCode : 0;
 }
 
 // A UTF-8 file's text; ends the program when it cannot be read.

@@ -2,7 +2,7 @@
  * exports with the documented form. */
 #include "sysfacts.h"
 
-#include "export_list.h"
+#include "exports/export_list.h"
 
 typedef int(__cdecl *sysfacts_export)(wchar_t *buffer, int capacity);
 

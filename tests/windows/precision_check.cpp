@@ -78,7 +78,7 @@ int wmain(int argc, wchar_t** argv) {
     // grouping, and the host's locale is left as it set it.
     const char* german = setlocale(LC_ALL, "German_Germany.1252");
     if (german == nullptr) {
-        std::printf("skipped: no German C locale here\n");
+        skip("no German C locale here: the answers under a host's C locale are not checked");
     } else {
         const std::string hostLocale = german;
         harness::Export pixel = harness::resolveExport(dll, "getScreenPixel");

@@ -27,7 +27,14 @@ function(sysfacts_wine_test name prefix program)
     set_tests_properties(${name} PROPERTIES
         FIXTURES_REQUIRED wine-${prefix}
         ENVIRONMENT "WINEPREFIX=${SYSFACTS_PREFIXES}/${prefix};${T_ENV}"
-        FAIL_REGULAR_EXPRESSION "FAIL:")
+        FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77)
+endfunction()
+
+# sysfacts_skipped_test(NAME WHY): a test this machine cannot run, reported
+# by ctest as skipped (never as passed), with the reason in its output.
+function(sysfacts_skipped_test name why)
+    add_test(NAME ${name} COMMAND sh -c "echo \"SKIP: $1\"; exit 77" sh "${why}")
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
 endfunction()
 
 # The image itself: format, versions, exports (those of the .def) and imports.
@@ -44,7 +51,7 @@ foreach(version win7 win81 win10)
     sysfacts_program(osinfo-check-${version} tests/windows/osinfo_check.cpp)
 endforeach()
 sysfacts_program(unload-check tests/windows/unload_check.cpp)
-target_link_libraries(unload-check PRIVATE psapi)
+target_link_libraries(unload-check PRIVATE psapi gdi32)
 
 sysfacts_program(software-check tests/windows/software_check.cpp)
 sysfacts_program(region-check tests/windows/region_check.cpp)
@@ -81,7 +88,7 @@ sysfacts_program(country-retry-check tests/windows/country_retry_check.cpp)
 sysfacts_program(diagonal-check tests/windows/diagonal_check.cpp src/display/diagonal.cpp)
 target_include_directories(diagonal-check PRIVATE src)
 sysfacts_program(probe-check tests/windows/probe_check.cpp)
-target_include_directories(probe-check PRIVATE tests/probe)
+target_include_directories(probe-check PRIVATE tests/probe tools/probe)
 add_dependencies(probe-check sysfacts-probe)
 
 # Uninstall entries of both views: the process's own and the other one,
@@ -158,7 +165,7 @@ if(SYSFACTS_XVFB)
     sysfacts_wine_prefix(xvfb win64 --xvfb 1280x1024)
     sysfacts_wine_test(display-xvfb xvfb display-check 1280*1024 17.1)
 else()
-    message(STATUS "Xvfb not found: the display test on a second screen size is left out")
+    sysfacts_skipped_test(display-xvfb "Xvfb is missing (scripts/install-deps installs it): no second screen size")
 endif()
 
 # Robustness: buffers that end at a page nobody may touch, first calls
@@ -214,6 +221,13 @@ if(SYSFACTS_XVFB)
     foreach(prefix win64 win32)
         sysfacts_wine_prefix(precision-${prefix} ${prefix} --xvfb 2510x1383)
         sysfacts_wine_test(precision-${prefix} precision-${prefix} precision-check 29.8)
+    endforeach()
+else()
+    # Headless Wine's 13.3 inches round the same at every precision, so the
+    # check needs Xvfb's screen.
+    foreach(prefix win64 win32)
+        sysfacts_skipped_test(precision-${prefix}
+            "Xvfb is missing (scripts/install-deps installs it): the host's x87 precision is not checked")
     endforeach()
 endif()
 

@@ -148,8 +148,8 @@ long long diagonalTenths(int widthMm, int heightMm);
 // The reason the size looks made up, or empty.
 std::u16string placeholderReason(int widthMm, int heightMm);
 
-// "GMT+05:30", as osTimezone writes an offset (zero is GMT-00:00).
-std::u16string gmtOffset(int minutesEastOfUtc);
+// "GMT+05:30": the library's own offset text, as osTimezone writes it.
+std::u16string gmtOffset(long long minutesEastOfUtc);
 
 struct SurveyCounts {
     int held = 0;           // sub-keys of the view's uninstall key

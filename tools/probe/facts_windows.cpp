@@ -1,5 +1,8 @@
 #include "facts_windows.h"
 
+#include "platform/unique_handle.h"
+#include "software/uninstall_scan.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -9,30 +12,19 @@ namespace probe {
 
 namespace {
 
-// One owner per handle kind, released on every path.
-template <typename Handle, auto Release>
-struct Owned {
-    Handle value{};
-    Owned() = default;
-    explicit Owned(Handle h) : value(h) {}
-    Owned(const Owned&) = delete;
-    Owned& operator=(const Owned&) = delete;
-    ~Owned() {
-        if (value) Release(value);
-    }
-};
-using OwnedKey = Owned<HKEY, RegCloseKey>;
-using OwnedModule = Owned<HMODULE, FreeLibrary>;
+void releaseScreenDC(HDC dc) { ReleaseDC(nullptr, dc); }
 
-struct ScreenDC {
-    HDC dc = GetDC(nullptr);
-    ScreenDC() = default;
-    ScreenDC(const ScreenDC&) = delete;
-    ScreenDC& operator=(const ScreenDC&) = delete;
-    ~ScreenDC() {
-        if (dc) ReleaseDC(nullptr, dc);
-    }
-};
+// The library's owner of handles, over the raw Win32 ones.
+using OwnedKey = sysfacts::platform::UniqueHandle<HKEY, RegCloseKey>;
+using OwnedModule = sysfacts::platform::UniqueHandle<HMODULE, FreeLibrary>;
+using ScreenDC = sysfacts::platform::UniqueHandle<HDC, releaseScreenDC>;
+
+// A path of the library's, for the report.
+std::string ascii(const wchar_t* text) {
+    std::string out;
+    for (; *text != L'\0'; ++text) out += static_cast<char>(*text);
+    return out;
+}
 
 std::u16string u16(const wchar_t* text, std::size_t maxUnits) {
     const wchar_t* end = std::find(text, text + maxUnits, L'\0');
@@ -95,11 +87,11 @@ void gatherOs(OsFacts& os) {
     // The 64-bit view, where the system keeps its own version values.
     OwnedKey key;
     os.currentVersionOpened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion",
-                                            0, KEY_READ | KEY_WOW64_64KEY, &key.value) == ERROR_SUCCESS;
+                                            0, KEY_READ | KEY_WOW64_64KEY, key.receive()) == ERROR_SUCCESS;
     if (!os.currentVersionOpened) return;
     wchar_t text[128] = {};
     DWORD type = 0, bytes = sizeof text - sizeof(wchar_t);  // room for a NUL the value may lack
-    if (RegQueryValueExW(key.value, L"DisplayVersion", nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes) ==
+    if (RegQueryValueExW(key.get(), L"DisplayVersion", nullptr, &type, reinterpret_cast<BYTE*>(text), &bytes) ==
             ERROR_SUCCESS &&
         type == REG_SZ) {
         os.haveDisplayVersion = true;
@@ -107,7 +99,7 @@ void gatherOs(OsFacts& os) {
     }
     DWORD ubr = 0;
     bytes = sizeof ubr;
-    if (RegQueryValueExW(key.value, L"UBR", nullptr, &type, reinterpret_cast<BYTE*>(&ubr), &bytes) ==
+    if (RegQueryValueExW(key.get(), L"UBR", nullptr, &type, reinterpret_cast<BYTE*>(&ubr), &bytes) ==
             ERROR_SUCCESS &&
         type == REG_DWORD && bytes == sizeof ubr) {
         os.haveUbr = true;
@@ -166,11 +158,11 @@ void gatherScreen(ScreenFacts& screen, ProbeFacts& facts) {
         if (length > 0 && length < MAX_PATH - 12) {
             std::wstring file(path, length);
             file += L"\\shcore.dll";
-            shcore.value = LoadLibraryW(file.c_str());
+            shcore.reset(LoadLibraryW(file.c_str()));
         }
         using ProcessAwareness = HRESULT(WINAPI*)(HANDLE, int*);
         if (const auto processAwareness =
-                lookUp<ProcessAwareness>(shcore.value, "GetProcessDpiAwareness", kWindows81, facts)) {
+                lookUp<ProcessAwareness>(shcore.get(), "GetProcessDpiAwareness", kWindows81, facts)) {
             int value = -1;
             if (processAwareness(nullptr, &value) == S_OK) {
                 screen.awarenessCall = "GetProcessDpiAwareness (shcore)";
@@ -189,54 +181,54 @@ void gatherScreen(ScreenFacts& screen, ProbeFacts& facts) {
         }
     }
 
-    ScreenDC screenDc;
-    if (screenDc.dc) {
-        screen.logPixels = GetDeviceCaps(screenDc.dc, LOGPIXELSX);
-        screen.widthMm = GetDeviceCaps(screenDc.dc, HORZSIZE);
-        screen.heightMm = GetDeviceCaps(screenDc.dc, VERTSIZE);
+    const ScreenDC screenDc(GetDC(nullptr));
+    if (screenDc) {
+        screen.logPixels = GetDeviceCaps(screenDc.get(), LOGPIXELSX);
+        screen.widthMm = GetDeviceCaps(screenDc.get(), HORZSIZE);
+        screen.heightMm = GetDeviceCaps(screenDc.get(), VERTSIZE);
     }
 }
 
-// A value read the survey's way: 512 bytes offered to a zeroed buffer of
-// 512 units, the text up to its first NUL, empty when the read fails.
-std::u16string surveyValue(HKEY key, const wchar_t* name) {
-    wchar_t buffer[512] = {};
-    DWORD bytes = 512;
+// A value read the survey's way: the library's offer to a zeroed buffer of
+// the library's size, the text up to its first NUL, empty when the read fails.
+std::u16string readValueAsTheSurveyDoes(HKEY key, const wchar_t* name) {
+    wchar_t buffer[sysfacts::kScanBufferUnits] = {};
+    DWORD bytes = sysfacts::kValueOfferBytes;
     if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &bytes) != ERROR_SUCCESS)
         return {};
-    return u16(buffer, 512);
+    return u16(buffer, sysfacts::kScanBufferUnits);
 }
 
 void readEntries(HKEY root, const wchar_t* path, REGSAM access, bool& opened, std::vector<UninstallEntry>& entries) {
     OwnedKey key;
-    opened = RegOpenKeyExW(root, path, 0, access, &key.value) == ERROR_SUCCESS;
+    opened = RegOpenKeyExW(root, path, 0, access, key.receive()) == ERROR_SUCCESS;
     if (!opened) return;
     DWORD subKeys = 0;
-    if (RegQueryInfoKeyW(key.value, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+    if (RegQueryInfoKeyW(key.get(), nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr) != ERROR_SUCCESS)
         return;
     for (DWORD index = 0; index < subKeys; ++index) {
         UninstallEntry entry;
-        wchar_t name[512] = {};
-        DWORD length = 512;
+        wchar_t name[sysfacts::kScanBufferUnits] = {};
+        DWORD length = sysfacts::kScanBufferUnits;
         OwnedKey sub;
-        entry.opened = RegEnumKeyExW(key.value, index, name, &length, nullptr, nullptr, nullptr, nullptr) ==
+        entry.opened = RegEnumKeyExW(key.get(), index, name, &length, nullptr, nullptr, nullptr, nullptr) ==
                            ERROR_SUCCESS &&
-                       name[511] == L'\0' && RegOpenKeyExW(key.value, name, 0, KEY_READ, &sub.value) == ERROR_SUCCESS;
+                       name[sysfacts::kScanBufferUnits - 1] == L'\0' && RegOpenKeyExW(key.get(), name, 0, KEY_READ, sub.receive()) == ERROR_SUCCESS;
         if (entry.opened) {
-            entry.parentKeyName = surveyValue(sub.value, L"ParentKeyName");
-            entry.displayName = surveyValue(sub.value, L"DisplayName");
+            entry.parentKeyName = readValueAsTheSurveyDoes(sub.get(), L"ParentKeyName");
+            entry.displayName = readValueAsTheSurveyDoes(sub.get(), L"DisplayName");
         }
         entries.push_back(std::move(entry));
     }
 }
 
 void gatherSoftware(SoftwareFacts& software, bool wow64) {
-    static const wchar_t kUninstall[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-    static const wchar_t kWow6432Node[] = L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    const wchar_t* const kUninstall = sysfacts::kUninstallPath;
+    const wchar_t* const kWow6432Node = sysfacts::kWow6432NodeUninstallPath;
     software.wow64 = wow64;
     UninstallView& first = software.views[0];
-    first.path = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+    first.path = ascii(kUninstall);
     first.access = "KEY_READ";
     readEntries(HKEY_LOCAL_MACHINE, kUninstall, KEY_READ, first.opened, first.entries);
     UninstallView& second = software.views[1];
@@ -245,7 +237,7 @@ void gatherSoftware(SoftwareFacts& software, bool wow64) {
         second.access = "KEY_READ | KEY_WOW64_64KEY";
         readEntries(HKEY_LOCAL_MACHINE, kUninstall, KEY_READ | KEY_WOW64_64KEY, second.opened, second.entries);
     } else {
-        second.path = "Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+        second.path = ascii(kWow6432Node);
         second.access = "KEY_READ";
         readEntries(HKEY_LOCAL_MACHINE, kWow6432Node, KEY_READ, second.opened, second.entries);
     }

@@ -4,9 +4,6 @@
 
 namespace probe {
 
-const char* const kExportNames[7] = {"osDetail",       "osLanguage",     "osCountry",    "osTimezone",
-                                     "getInstallSoft", "getScreenPixel", "getScreenInch"};
-
 namespace {
 
 bool isHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }

@@ -5,10 +5,34 @@
 #include <string>
 #include <vector>
 
+#include "exports/export_list.h"
+
 namespace probe {
 
-// The seven exports, in the order the probe shows them.
-extern const char* const kExportNames[7];
+namespace detail {
+struct ListedExport {
+    const char* name;
+    int ordinal;
+};
+#define PROBE_LISTED_EXPORT(name, ordinal) {#name, ordinal},
+inline constexpr ListedExport kListedExports[] = {SYSFACTS_EXPORT_LIST(PROBE_LISTED_EXPORT)};
+#undef PROBE_LISTED_EXPORT
+constexpr const char* exportNamed(int ordinal) {
+    for (const ListedExport& e : kListedExports)
+        if (e.ordinal == ordinal) return e.name;
+    return nullptr;
+}
+}  // namespace detail
+
+// The seven exports, in the order the probe shows them: the system
+// (osDetail, osLanguage), the region (osCountry, osTimezone), the software
+// (getInstallSoft) and the screen (getScreenPixel, getScreenInch), by their
+// ordinals in the library's list.
+inline constexpr const char* kExportNames[7] = {
+    detail::exportNamed(5), detail::exportNamed(6), detail::exportNamed(4), detail::exportNamed(7),
+    detail::exportNamed(1), detail::exportNamed(3), detail::exportNamed(2),
+};
+static_assert(sizeof detail::kListedExports / sizeof detail::kListedExports[0] == 7, "the seven exports");
 
 struct Answer {
     std::string name;      // the export's name
