@@ -117,6 +117,16 @@ for name, samples in per_process("display").items():
             "%.1f us per call, bare calls %.1f us" %
             (median([s[0] for s in samples]) / 1e3, median([s[1] for s in samples]) / 1e3))
 
+# The .NET wrapper (bindings/dotnet/bench/): a kept answer against a P/Invoke
+# of GetCurrentThreadId, a screen answer against its raw P/Invoke.
+for name, samples in sorted(per_process("dotnet").items()):
+    cached_row = name.startswith("cached-")
+    add_row("dotnet-%s" % name, [s[2] for s in samples], 2.0 if cached_row else None,
+            "%.1f ns per call, %s %.1f ns" %
+            (median([s[0] for s in samples]),
+             "a P/Invoke of GetCurrentThreadId" if cached_row else "the raw P/Invoke into a reused char[]",
+             median([s[1] for s in samples])))
+
 for name, samples in per_process("load").items():
     add_row("load-%s" % name, [s[2] for s in samples],
             1.2 if name == "all-seven" else 1.10 if name == "all-seven-vs-same-calls" else None,
