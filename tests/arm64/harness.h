@@ -7,6 +7,9 @@
  * prints "FAIL: file.c:42: <context>: <message>" and counts a failure. The
  * context is what the program set last with setContext(format, ...), e.g.
  *     FAIL: answers_check.c:61: export osCountry, capacity 3: got 15, expected 16
+ * A check the platform cannot make is skip(format, ...): it prints
+ * "SKIP: file.c:42: ..." and, with no failure, the program exits 77, which
+ * ctest shows as skipped rather than passed.
  * A program defines checkMain(argc, argv) and ends with finish().
  * Formats take %d, %u, %x (unsigned long long: %llx) and %s (UTF-8); the
  * harness formats them itself, since user32's wvsprintfA in this Wine (an
@@ -40,7 +43,7 @@ enum { kExportCount = sizeof kExports / sizeof kExports[0] };
 /* The longest text a test takes from the library or a file, NUL included. */
 enum { kTextUnits = 4096 };
 
-static int harnessPasses, harnessFailures;
+static int harnessPasses, harnessFailures, harnessSkips;
 static char harnessContext[256];
 
 /* format with args into out (size bytes, NUL included); its length. */
@@ -127,9 +130,21 @@ static inline int checkAt(const char* file, int line, int condition, const char*
 }
 #define ok(condition, ...) checkAt(__FILE__, __LINE__, (condition) ? 1 : 0, __VA_ARGS__)
 
+static inline void skipAt(const char* file, int line, const char* format, ...) {
+    char message[1024];
+    va_list args;
+    va_start(args, format);
+    formatText(message, sizeof message, format, args);
+    va_end(args);
+    ++harnessSkips;
+    say("SKIP: %s:%d: %s%s%s\n", baseName(file), line, harnessContext, harnessContext[0] ? ": " : "", message);
+}
+#define skip(...) skipAt(__FILE__, __LINE__, __VA_ARGS__)
+
 static inline int finish(void) {
-    say("%d passed, %d failed\n", harnessPasses, harnessFailures);
-    return harnessFailures == 0 ? 0 : 1;
+    say("%d passed, %d failed, %d skipped\n", harnessPasses, harnessFailures, harnessSkips);
+    if (harnessFailures != 0) return 1;
+    return harnessSkips == 0 ? 0 : 77;
 }
 
 /* A UTF-16 text as UTF-8 for a message, at most 1000 bytes of it. */

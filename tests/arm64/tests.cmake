@@ -76,7 +76,7 @@ function(sysfacts_arm64_test name program)
     set_tests_properties(${name} PROPERTIES
         FIXTURES_REQUIRED wine-arm64
         ENVIRONMENT "WINEPREFIX=${SYSFACTS_PREFIXES}/arm64;${T_ENV}"
-        FAIL_REGULAR_EXPRESSION "FAIL:")
+        FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77)
 endfunction()
 
 sysfacts_arm64_test(answers answers-check
