@@ -8,12 +8,19 @@
 
 include(CMakePackageConfigHelpers)
 
-if(CMAKE_SIZEOF_VOID_P EQUAL 8)
+# SYSFACTS_PROCESSOR: the processor the package's version file accepts.
+if(SYSFACTS_ARM64)
+    set(SYSFACTS_DLLTOOL_MACHINE arm64)
+    set(SYSFACTS_ARCH winarm64)
+    set(SYSFACTS_PROCESSOR arm64)
+elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)
     set(SYSFACTS_DLLTOOL_MACHINE i386:x86-64)
     set(SYSFACTS_ARCH win64)
+    set(SYSFACTS_PROCESSOR x64)
 else()
     set(SYSFACTS_DLLTOOL_MACHINE i386)
     set(SYSFACTS_ARCH win32)
+    set(SYSFACTS_PROCESSOR x86)
 endif()
 
 # The MSVC import library, made from the same .def as the DLL. On 32-bit x86
@@ -30,15 +37,22 @@ add_custom_command(OUTPUT ${SYSFACTS_MSVC_IMPLIB}
 add_custom_target(sysfacts-msvc-implib ALL DEPENDS ${SYSFACTS_MSVC_IMPLIB})
 
 install(TARGETS sysfacts RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
-install(TARGETS sysfacts-probe RUNTIME DESTINATION bin)
+if(TARGET sysfacts-probe)
+    install(TARGETS sysfacts-probe RUNTIME DESTINATION bin)
+endif()
 install(FILES ${SYSFACTS_MSVC_IMPLIB} DESTINATION lib)
 install(FILES include/sysfacts.h DESTINATION include)
 
 set(SYSFACTS_CMAKE_DIR lib/cmake/sysfacts)
 configure_file(cmake/sysfactsConfig.cmake.in ${CMAKE_BINARY_DIR}/generated/sysfactsConfig.cmake @ONLY)
-# A 32-bit package does not satisfy a 64-bit consumer, nor the other way round.
+# A 32-bit package does not satisfy a 64-bit consumer, nor the other way
+# round; and x64 and ARM64 have the same pointer size, so the version file
+# compares the processors too.
 write_basic_package_version_file(${CMAKE_BINARY_DIR}/generated/sysfactsConfigVersion.cmake
     VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
+configure_file(cmake/sysfactsProcessorCheck.cmake.in ${CMAKE_BINARY_DIR}/generated/processor-check.cmake @ONLY)
+file(READ ${CMAKE_BINARY_DIR}/generated/processor-check.cmake _sysfacts_processor_check)
+file(APPEND ${CMAKE_BINARY_DIR}/generated/sysfactsConfigVersion.cmake "${_sysfacts_processor_check}")
 install(FILES ${CMAKE_BINARY_DIR}/generated/sysfactsConfig.cmake
               ${CMAKE_BINARY_DIR}/generated/sysfactsConfigVersion.cmake
         DESTINATION ${SYSFACTS_CMAKE_DIR})

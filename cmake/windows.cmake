@@ -1,12 +1,24 @@
 # sysfacts.dll, the probe and the Windows test programs run under Wine.
 
 set(SYSFACTS_WARNINGS -Wall -Wextra -Wpedantic)
-# Static runtime: the DLL and the programs import only Windows system DLLs.
-set(SYSFACTS_STATIC_LINK -static -static-libgcc -static-libstdc++)
-# The image declares Windows Vista (6.0) as its minimum system.
+if(CMAKE_SYSTEM_PROCESSOR STREQUAL "ARM64")
+    set(SYSFACTS_ARM64 ON)
+    # No runtime to link at all (cmake/arm64.cmake).
+    set(SYSFACTS_STATIC_LINK)
+    # 6.2, what Microsoft's linker writes into every ARM64 image (its
+    # minimum for ARM since Windows 8); ARM64 Windows starts with 10.
+    set(SYSFACTS_IMAGE_OS_MINOR 2)
+else()
+    set(SYSFACTS_ARM64 OFF)
+    # Static runtime: the DLL and the programs import only Windows system DLLs.
+    set(SYSFACTS_STATIC_LINK -static -static-libgcc -static-libstdc++)
+    # Windows Vista (6.0).
+    set(SYSFACTS_IMAGE_OS_MINOR 0)
+endif()
+# The minimum system the image declares.
 set(SYSFACTS_VISTA_IMAGE
-    -Wl,--major-os-version,6 -Wl,--minor-os-version,0
-    -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,0)
+    -Wl,--major-os-version,6 -Wl,--minor-os-version,${SYSFACTS_IMAGE_OS_MINOR}
+    -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,${SYSFACTS_IMAGE_OS_MINOR})
 # Reproducible bytes: no link time stamp in the images, and neither the source
 # nor the build directory in anything the compiler writes.
 set(SYSFACTS_REPRODUCIBLE_COMPILE
@@ -52,6 +64,18 @@ set_target_properties(sysfacts PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
     IMPORT_PREFIX lib IMPORT_SUFFIX .dll.a)
 target_link_options(sysfacts PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
     ${SYSFACTS_REPRODUCIBLE_LINK} -s -Wl,--gc-sections)
+
+if(SYSFACTS_ARM64)
+    # The runtime pieces, import libraries and tests of the ARM64 image; no
+    # probe (it needs a C++ runtime, which Debian lacks for aarch64 Windows).
+    include(cmake/arm64.cmake)
+    include(cmake/packaging.cmake)
+    include(CTest)
+    if(BUILD_TESTING)
+        include(tests/arm64/tests.cmake)
+    endif()
+    return()
+endif()
 
 # A Windows console program that loads sysfacts.dll at run time.
 function(sysfacts_program name)

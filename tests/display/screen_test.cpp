@@ -41,7 +41,10 @@ INSTANTIATE_TEST_SUITE_P(
                       DiagonalCase{0, 0, 0},
                       DiagonalCase{524, 175, 217},    // 217.4999991: just below the half
                       DiagonalCase{1949, 108, 769},   // 768.5000040: just above it
-                      DiagonalCase{254, 0, 100}),    // one dimension only
+                      DiagonalCase{254, 0, 100},     // one dimension only
+                      // 51455516.3 inches; fused into one multiply-add, the
+                      // sum of squares rounds once and gives .2
+                      DiagonalCase{1244021720, 400725387, 514555163}),
     [](const auto& info) {
         return "mm" + std::to_string(info.param.widthMm) + "x" + std::to_string(info.param.heightMm);
     });

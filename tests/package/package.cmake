@@ -81,19 +81,8 @@ sysfacts_package_test(version-resource version-check ${PROJECT_VERSION})
 sysfacts_package_test(cmake-package ${CMAKE_SOURCE_DIR}/tests/package/consumer-check
     ${CMAKE_BINARY_DIR} ${SYSFACTS_TOOLCHAIN} ${SYSFACTS_OTHER_TOOLCHAIN})
 
-# Release archives: made twice by scripts/release from two copies of the
-# sources in two directories, compared byte for byte, one of them unpacked.
-set(release_work ${CMAKE_BINARY_DIR}/package-test/release)
-add_test(NAME release-build
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/release-check build ${release_work} ${SYSFACTS_ARCH})
-add_test(NAME release-reproducible
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/release-check same ${release_work} ${SYSFACTS_ARCH})
-add_test(NAME release-archive
-    COMMAND ${CMAKE_SOURCE_DIR}/tests/package/release-check contents ${release_work} ${SYSFACTS_ARCH})
-set_tests_properties(release-build PROPERTIES FIXTURES_SETUP release-${SYSFACTS_ARCH} FAIL_REGULAR_EXPRESSION "FAIL:"
-    RESOURCE_LOCK release-build)
-set_tests_properties(release-reproducible release-archive PROPERTIES
-    FIXTURES_REQUIRED release-${SYSFACTS_ARCH} FAIL_REGULAR_EXPRESSION "FAIL:")
+# The version file's processor check and the release archives.
+include(tests/package/archive-tests.cmake)
 
 # The archive as its reader meets it: unpacked afresh, its README followed
 # from inside the folder, every command run as written (the examples built

@@ -16,6 +16,7 @@ sysfacts_wine_test(software-win64 win64 software-check
 set_tests_properties(software-win64 PROPERTIES RESOURCE_LOCK registry-win64)
 sysfacts_wine_test(region-64 win64 region-check GMT+05:30 "United States" ENV TZ=Asia/Kolkata)
 sysfacts_wine_test(display-64 win64 display-check 1024*768 13.3)
+sysfacts_wine_test(diagonal-64 win64 diagonal-check)
 sysfacts_wine_test(hostile-64 win64 hostile-check)
 sysfacts_wine_test(race-64 win64 race-check 4 64)
 set_tests_properties(race-64 PROPERTIES RESOURCE_LOCK registry-win64)

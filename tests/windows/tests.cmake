@@ -84,6 +84,9 @@ sysfacts_program(mxcsr-check tests/windows/mxcsr_check.cpp)
 sysfacts_program(survey-race-check tests/windows/survey_race_check.cpp)
 sysfacts_program(country-retry-check tests/windows/country_retry_check.cpp)
 # The probe as a user runs it.
+# The diagonal as each image's compiler builds it, at sizes up to the largest.
+sysfacts_program(diagonal-check tests/windows/diagonal_check.cpp src/display/diagonal.cpp)
+target_include_directories(diagonal-check PRIVATE src)
 sysfacts_program(probe-check tests/windows/probe_check.cpp)
 target_include_directories(probe-check PRIVATE tests/probe tools/probe)
 add_dependencies(probe-check sysfacts-probe)
@@ -156,6 +159,7 @@ sysfacts_wine_test(region-32 win32 region-check GMT+05:30 "United States" ENV TZ
 # 339 x 271 mm (17.1 inches).
 sysfacts_wine_test(display-64 win64 display-check 1024*768 13.3)
 sysfacts_wine_test(display-32 win32 display-check 1024*768 13.3)
+sysfacts_wine_test(diagonal-32 win32 diagonal-check)
 find_program(SYSFACTS_XVFB Xvfb)
 if(SYSFACTS_XVFB)
     sysfacts_wine_prefix(xvfb win64 --xvfb 1280x1024)

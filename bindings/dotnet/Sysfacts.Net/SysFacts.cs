@@ -21,7 +21,8 @@ namespace Sysfacts
     /// <see cref="GetScreenInch"/> ask it on every call.</para>
     /// <para>The first call loads <c>sysfacts.dll</c>, which must match the
     /// process's bitness: the package carries one per architecture in
-    /// <c>runtimes/win-x86/native/</c> and <c>runtimes/win-x64/native/</c>.
+    /// <c>runtimes/win-x86/native/</c>, <c>runtimes/win-x64/native/</c> and
+    /// <c>runtimes/win-arm64/native/</c>.
     /// When it is missing the call throws <see cref="DllNotFoundException"/>,
     /// when it is of the other bitness <see cref="BadImageFormatException"/>;
     /// either message names the file, the process's bitness and the package

@@ -1,0 +1,16 @@
+// The diagonal as this image's compiler builds it: every image gives the
+// same tenths of an inch for every size (tests/display/diagonal_cases.h).
+//   diagonal_check
+#include "harness.h"
+
+#include "display/diagonal.h"
+#include "display/diagonal_cases.h"
+
+int wmain() {
+    for (const auto& row : sysfacts::testing::kDiagonalCases) {
+        harness::ContextScope context("%d x %d mm", row.widthMm, row.heightMm);
+        harness::checkEqual(static_cast<long long>(sysfacts::diagonalTenthsOfInch(row.widthMm, row.heightMm)),
+                            row.tenths, "tenths of an inch");
+    }
+    return harness::finish();
+}
