@@ -70,6 +70,8 @@ if(SYSFACTS_ARM64)
     # probe (it needs a C++ runtime, which Debian lacks for aarch64 Windows).
     include(cmake/arm64.cmake)
     include(cmake/packaging.cmake)
+    # The Node.js addon, when the Node-API headers are given.
+    include(bindings/node/addon.cmake)
     include(CTest)
     if(BUILD_TESTING)
         include(tests/arm64/tests.cmake)

@@ -13,6 +13,6 @@ install_deps() {
 
 build_preset() {
     step "Configuring and building the $1 preset"
-    cmake --preset "$1" >/dev/null || die "configuring the $1 preset failed (run: cmake --preset $1)"
+    cmake --preset "$@" >/dev/null || die "configuring the $1 preset failed (run: cmake --preset $*)"
     cmake --build --preset "$1" -j "$jobs" || die "building the $1 preset failed"
 }

@@ -22,6 +22,9 @@ else()
 endif()
 
 set(SYSFACTS_NODE_DIR ${CMAKE_SOURCE_DIR}/bindings/node)
+if(SYSFACTS_ARM64)
+    sysfacts_arm64_implibs(SYSFACTS_NODE_ARM64_IMPLIBS node-implibs ${SYSFACTS_NODE_DIR}/addon/arm64/kernel32.def)
+endif()
 add_library(sysfacts-node-api OBJECT ${SYSFACTS_NODE_DIR}/addon/node_api_table.cpp)
 
 # sysfacts_node_addon(TARGET OUTPUT-NAME SOURCE... ): a .node file linked as
@@ -31,13 +34,30 @@ function(sysfacts_node_addon target output)
     set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output} SUFFIX .node)
     target_link_options(${target} PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
         ${SYSFACTS_REPRODUCIBLE_LINK} -s -Wl,--gc-sections)
+    if(SYSFACTS_ARM64)
+        # No runtime on ARM64: the library's entry point (which calls the
+        # addon's DllMain) and compiler helpers, and import libraries made
+        # from .def files; lstrcatA is the addon's alone.
+        target_sources(${target} PRIVATE ${SYSFACTS_ARM64_DIR}/dll_entry.cpp
+            $<TARGET_OBJECTS:sysfacts-arm64-runtime>)
+        target_link_libraries(${target} PRIVATE ${SYSFACTS_ARM64_IMPLIBS} ${SYSFACTS_NODE_ARM64_IMPLIBS})
+        add_dependencies(${target} system-implibs node-implibs)
+        add_custom_command(TARGET ${target} POST_BUILD
+            COMMAND ${SYSFACTS_PYTHON} ${SYSFACTS_ARM64_DIR}/ordinal-base.py $<TARGET_FILE:${target}>
+            VERBATIM)
+    endif()
 endfunction()
 
 sysfacts_node_addon(sysfacts-node sysfacts ${SYSFACTS_NODE_DIR}/addon/sysfacts_node.cpp)
 target_link_libraries(sysfacts-node PRIVATE sysfacts-objects)
 target_compile_definitions(sysfacts-node PRIVATE SYSFACTS_VERSION="${PROJECT_VERSION}")
-sysfacts_node_addon(sysfacts-node-empty empty ${SYSFACTS_NODE_DIR}/bench/empty_node.cpp)
-foreach(target sysfacts-node-api sysfacts-node sysfacts-node-empty)
+set(SYSFACTS_NODE_TARGETS sysfacts-node-api sysfacts-node)
+if(NOT SYSFACTS_ARM64)
+    # The benchmarks' floor: Node runs only on the x86 images here.
+    sysfacts_node_addon(sysfacts-node-empty empty ${SYSFACTS_NODE_DIR}/bench/empty_node.cpp)
+    list(APPEND SYSFACTS_NODE_TARGETS sysfacts-node-empty)
+endif()
+foreach(target ${SYSFACTS_NODE_TARGETS})
     target_include_directories(${target} PRIVATE ${SYSFACTS_NODE_DIR}/addon include)
     target_include_directories(${target} SYSTEM PRIVATE ${SYSFACTS_NODE_API_INCLUDE})
     target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
@@ -70,5 +90,8 @@ add_custom_command(TARGET sysfacts-node POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sysfacts-node> ${SYSFACTS_NODE_PLATFORM}/sysfacts.node
     VERBATIM)
 
-# The addon in a program that is not Node (bindings/node/tests/run runs it).
-sysfacts_program(foreign-host-check ${SYSFACTS_NODE_DIR}/tests/foreign_host_check.cpp)
+# The addon in a program that is not Node (bindings/node/tests/run runs it;
+# the ARM64 one is tests/arm64/'s).
+if(NOT SYSFACTS_ARM64)
+    sysfacts_program(foreign-host-check ${SYSFACTS_NODE_DIR}/tests/foreign_host_check.cpp)
+endif()

@@ -98,3 +98,20 @@ set_tests_properties(late-call PROPERTIES PASS_REGULAR_EXPRESSION "late calls ch
 
 # The version file's processor check and the release archive.
 include(tests/package/archive-tests.cmake)
+
+# The Node.js addon (built when the Node-API headers are given), loaded and
+# unloaded twice: in a program without Node-API, and in one that exports
+# fakes of the Node-API functions it calls, where its answers are
+# sysfacts.dll's.
+if(TARGET sysfacts-node)
+    sysfacts_arm64_program(node-addon-check tests/arm64/node_addon_check.c)
+    sysfacts_arm64_program(node-host-check tests/arm64/node_host_check.c)
+    add_dependencies(node-addon-check sysfacts-node)
+    add_dependencies(node-host-check sysfacts-node)
+    sysfacts_arm64_test(node-addon node-addon-check "Z:$<TARGET_FILE:sysfacts-node>")
+    sysfacts_arm64_test(node-host node-host-check "Z:$<TARGET_FILE:sysfacts-node>" ENV TZ=Asia/Kolkata)
+    add_test(NAME node-addon-import-defs
+        COMMAND ${CMAKE_SOURCE_DIR}/tests/arm64/check-import-defs $<TARGET_FILE:sysfacts-node>
+                ${SYSFACTS_ARM64_DEFS} ${CMAKE_SOURCE_DIR}/bindings/node/addon/arm64/kernel32.def)
+    set_tests_properties(node-addon-import-defs PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
+endif()

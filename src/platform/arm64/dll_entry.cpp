@@ -20,16 +20,23 @@ constexpr unsigned long kProcessAttach = 1;
 extern "C" {
 extern Function __CTOR_LIST__[];
 extern Function __DTOR_LIST__[];
+// An image that has a DllMain of its own (the Node.js addon) gets it called
+// as the MinGW-w64 runtime does: after the constructors at load, before the
+// destructors at unload. Weak: sysfacts.dll has none.
+__attribute__((weak)) int __stdcall DllMain(void* instance, unsigned long reason, void* reserved);
 }
 
-extern "C" int __stdcall DllMainCRTStartup(void*, unsigned long reason, void*) {
+extern "C" int __stdcall DllMainCRTStartup(void* instance, unsigned long reason, void* reserved) {
     if (reason == kProcessAttach) {
         int count = 0;
         while (__CTOR_LIST__[count + 1] != nullptr) ++count;
         for (; count > 0; --count) __CTOR_LIST__[count]();
-    } else if (reason == kProcessDetach) {
+    }
+    int result = 1;
+    if (DllMain != nullptr) result = DllMain(instance, reason, reserved);
+    if (reason == kProcessDetach) {
         sysfactsRunAtExit();
         for (Function* at = __DTOR_LIST__ + 1; *at != nullptr; ++at) (*at)();
     }
-    return 1;
+    return result;
 }
