@@ -19,10 +19,10 @@ const names = Object.freeze([
 ]);
 
 // The addon's package for each process.arch on Windows.
-// arm64: '@sysfacts/win32-arm64' joins once its image is released.
 const addonPackages = Object.freeze({
   ia32: '@sysfacts/win32-ia32',
   x64: '@sysfacts/win32-x64',
+  arm64: '@sysfacts/win32-arm64',
 });
 
 // The project's version, written in when the package is built (a second

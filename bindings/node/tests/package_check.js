@@ -13,10 +13,50 @@ ok(exportNames.length === 7, `sysfacts.def lists ${exportNames.length} exports`)
 
 const packages = [
   { folder: 'sysfacts', name: 'sysfacts' },
-  { folder: 'win32-ia32', name: '@sysfacts/win32-ia32', cpu: 'ia32', machine: 0x14c },
-  { folder: 'win32-x64', name: '@sysfacts/win32-x64', cpu: 'x64', machine: 0x8664 },
+  { folder: 'win32-ia32', name: '@sysfacts/win32-ia32', cpu: 'ia32', machine: 0x14c, runtime: ['msvcrt.dll'] },
+  { folder: 'win32-x64', name: '@sysfacts/win32-x64', cpu: 'x64', machine: 0x8664, runtime: ['msvcrt.dll'] },
+  { folder: 'win32-arm64', name: '@sysfacts/win32-arm64', cpu: 'arm64', machine: 0xaa64, runtime: [] },
 ];
 const read = (folder, file) => fs.readFileSync(path.join(unpacked, folder, 'package', file));
+
+// The DLLs a PE image imports from and the names it exports, read from its
+// import and export directories.
+function peNamesOf(image) {
+  const pe = image.readUInt32LE(0x3c);
+  const sectionCount = image.readUInt16LE(pe + 6);
+  const optional = pe + 24;
+  const plus = image.readUInt16LE(optional) === 0x20b;
+  const directories = optional + (plus ? 112 : 96);
+  const sections = optional + image.readUInt16LE(pe + 20);
+  const offset = (rva) => {
+    for (let i = 0; i < sectionCount; ++i) {
+      const section = sections + 40 * i;
+      const start = image.readUInt32LE(section + 12);
+      const size = Math.max(image.readUInt32LE(section + 8), image.readUInt32LE(section + 16));
+      if (rva >= start && rva < start + size) return rva - start + image.readUInt32LE(section + 20);
+    }
+    throw new Error(`RVA 0x${rva.toString(16)} is in no section`);
+  };
+  const text = (rva) => {
+    const at = offset(rva);
+    return image.toString('latin1', at, image.indexOf(0, at));
+  };
+  const imports = [];
+  const importRva = image.readUInt32LE(directories + 8);
+  for (let at = importRva && offset(importRva); importRva && image.readUInt32LE(at + 12) !== 0; at += 20)
+    imports.push(text(image.readUInt32LE(at + 12)).toLowerCase());
+  const exports = [];
+  const exportRva = image.readUInt32LE(directories);
+  if (exportRva) {
+    const directory = offset(exportRva);
+    const names = offset(image.readUInt32LE(directory + 32));
+    for (let i = 0; i < image.readUInt32LE(directory + 24); ++i) exports.push(text(image.readUInt32LE(names + 4 * i)));
+  }
+  return { imports: [...new Set(imports)].sort(), exports: exports.sort() };
+}
+// Windows' own DLLs; the x86 images' MinGW-w64 runtime, linked in, calls
+// into msvcrt.dll, which every Windows has. The ARM64 image links no runtime.
+const systemDlls = ['advapi32.dll', 'gdi32.dll', 'kernel32.dll', 'user32.dll'];
 
 for (const entry of packages) {
   within(`package ${entry.name}`, () => {
@@ -37,10 +77,19 @@ for (const entry of packages) {
       const pe = image.readUInt32LE(0x3c);
       same(image.toString('latin1', pe, pe + 4), 'PE\0\0', 'sysfacts.node signature');
       same(image.readUInt16LE(pe + 4), entry.machine, "sysfacts.node's machine");
+      const { imports, exports } = peNamesOf(image);
+      const allowed = [...systemDlls, ...entry.runtime];
+      for (const dll of imports) ok(allowed.includes(dll), `sysfacts.node imports from ${dll}`);
+      ok(imports.includes('kernel32.dll'), `sysfacts.node's imports (${imports.join(' ')}) lack kernel32.dll`);
+      same(exports.join(' '), 'napi_register_module_v1 node_api_module_get_api_version_v1', "sysfacts.node's exports");
     } else {
       same(
         JSON.stringify(manifest.optionalDependencies),
-        JSON.stringify({ '@sysfacts/win32-ia32': version, '@sysfacts/win32-x64': version }),
+        JSON.stringify({
+          '@sysfacts/win32-ia32': version,
+          '@sysfacts/win32-x64': version,
+          '@sysfacts/win32-arm64': version,
+        }),
         'optionalDependencies',
       );
       const targets = [manifest.main, manifest.types];
