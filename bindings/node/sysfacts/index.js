@@ -60,7 +60,7 @@ function loadAddon() {
   if (name === undefined) {
     return packageError(
       `sysfacts ${version} has no addon for Windows on process.arch ${arch}: ` +
-        `packages exist for ${Object.keys(addonPackages).join(' and ')}`,
+        `packages exist for ${Object.keys(addonPackages).join(', ')}`,
     );
   }
   const install = `npm install ${name}@${version}`;
