@@ -114,30 +114,33 @@ static inline const char* baseName(const char* path) {
     return name;
 }
 
+/* "TAG: file.c:42: <context>: <message>" */
+static inline void report(const char* tag, const char* file, int line, const char* format, va_list args) {
+    char message[1024];
+    formatText(message, sizeof message, format, args);
+    say("%s: %s:%d: %s%s%s\n", tag, baseName(file), line, harnessContext, harnessContext[0] ? ": " : "", message);
+}
+
 static inline int checkAt(const char* file, int line, int condition, const char* format, ...) {
     if (condition) {
         ++harnessPasses;
         return 1;
     }
-    char message[1024];
     va_list args;
     va_start(args, format);
-    formatText(message, sizeof message, format, args);
+    report("FAIL", file, line, format, args);
     va_end(args);
     ++harnessFailures;
-    say("FAIL: %s:%d: %s%s%s\n", baseName(file), line, harnessContext, harnessContext[0] ? ": " : "", message);
     return 0;
 }
 #define ok(condition, ...) checkAt(__FILE__, __LINE__, (condition) ? 1 : 0, __VA_ARGS__)
 
 static inline void skipAt(const char* file, int line, const char* format, ...) {
-    char message[1024];
     va_list args;
     va_start(args, format);
-    formatText(message, sizeof message, format, args);
+    report("SKIP", file, line, format, args);
     va_end(args);
     ++harnessSkips;
-    say("SKIP: %s:%d: %s%s%s\n", baseName(file), line, harnessContext, harnessContext[0] ? ": " : "", message);
 }
 #define skip(...) skipAt(__FILE__, __LINE__, __VA_ARGS__)
 
