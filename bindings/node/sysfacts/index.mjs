@@ -12,5 +12,7 @@ export const {
   getScreenInch,
   all,
   raw,
+  getInstallSoftAsync,
+  allAsync,
 } = sysfacts;
 export default sysfacts;
