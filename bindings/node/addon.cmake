@@ -13,15 +13,9 @@ if(NOT EXISTS ${SYSFACTS_NODE_API_INCLUDE}/node_api.h)
 endif()
 
 # Node's name for the processor (process.arch) of this build.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-    set(SYSFACTS_NODE_CPU x64)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|ARM64|arm64)$")
-    set(SYSFACTS_NODE_CPU arm64)
-else()
-    set(SYSFACTS_NODE_CPU ia32)
-endif()
+set(SYSFACTS_NODE_CPU ${SYSFACTS_ARCH_${SYSFACTS_ARCH}_node_cpu})
 
-set(SYSFACTS_NODE_DIR ${CMAKE_SOURCE_DIR}/bindings/node)
+set(SYSFACTS_NODE_DIR ${PROJECT_SOURCE_DIR}/bindings/node)
 if(SYSFACTS_ARM64)
     sysfacts_arm64_implibs(SYSFACTS_NODE_ARM64_IMPLIBS node-implibs ${SYSFACTS_NODE_DIR}/addon/arm64/kernel32.def)
 endif()
@@ -32,8 +26,6 @@ add_library(sysfacts-node-api OBJECT ${SYSFACTS_NODE_DIR}/addon/node_api_table.c
 function(sysfacts_node_addon target output)
     add_library(${target} MODULE ${ARGN} $<TARGET_OBJECTS:sysfacts-node-api>)
     set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output} SUFFIX .node)
-    target_link_options(${target} PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
-        ${SYSFACTS_REPRODUCIBLE_LINK} -s -Wl,--gc-sections)
     if(SYSFACTS_ARM64)
         # No runtime on ARM64: the library's entry point (which calls the
         # addon's DllMain) and compiler helpers, and import libraries made
@@ -49,7 +41,7 @@ function(sysfacts_node_addon target output)
 endfunction()
 
 sysfacts_node_addon(sysfacts-node sysfacts ${SYSFACTS_NODE_DIR}/addon/sysfacts_node.cpp)
-target_link_libraries(sysfacts-node PRIVATE sysfacts-objects)
+target_link_libraries(sysfacts-node PRIVATE sysfacts-logic)
 target_compile_definitions(sysfacts-node PRIVATE SYSFACTS_VERSION="${PROJECT_VERSION}")
 set(SYSFACTS_NODE_TARGETS sysfacts-node-api sysfacts-node)
 if(NOT SYSFACTS_ARM64)
@@ -60,13 +52,11 @@ endif()
 foreach(target ${SYSFACTS_NODE_TARGETS})
     target_include_directories(${target} PRIVATE ${SYSFACTS_NODE_DIR}/addon include)
     target_include_directories(${target} SYSTEM PRIVATE ${SYSFACTS_NODE_API_INCLUDE})
-    target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
-    target_compile_options(${target} PRIVATE ${SYSFACTS_WARNINGS} -ffunction-sections -fdata-sections
-        ${SYSFACTS_REPRODUCIBLE_COMPILE} -fno-exceptions -fno-rtti)
+    target_link_libraries(${target} PRIVATE sysfacts-library-settings)
 endforeach()
 
 # The packages' folders. Their version is the project's.
-set(SYSFACTS_NPM ${CMAKE_BINARY_DIR}/npm)
+set(SYSFACTS_NPM ${PROJECT_BINARY_DIR}/npm)
 set(SYSFACTS_NODE_PLATFORM ${SYSFACTS_NPM}/win32-${SYSFACTS_NODE_CPU})
 set(SYSFACTS_NODE_PACKAGE @sysfacts/win32-${SYSFACTS_NODE_CPU})
 foreach(file package.json README.md)
@@ -84,7 +74,7 @@ foreach(file index.mjs index.d.ts index.d.mts README.md)
     configure_file(${SYSFACTS_NODE_DIR}/sysfacts/${file} ${SYSFACTS_NPM}/sysfacts/${file} COPYONLY)
 endforeach()
 foreach(dir sysfacts win32-${SYSFACTS_NODE_CPU})
-    configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${SYSFACTS_NPM}/${dir}/LICENSE COPYONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${SYSFACTS_NPM}/${dir}/LICENSE COPYONLY)
 endforeach()
 add_custom_command(TARGET sysfacts-node POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sysfacts-node> ${SYSFACTS_NODE_PLATFORM}/sysfacts.node
