@@ -30,7 +30,8 @@ target_include_directories(print-facts PRIVATE include)
 target_compile_options(print-facts PRIVATE -std=c99 -Wall -Wextra -Wpedantic -Werror)
 target_link_libraries(print-facts PRIVATE sysfacts-image-settings)
 target_link_libraries(print-facts PRIVATE sysfacts)
-sysfacts_package_test(import-lib-mingw ${PROJECT_SOURCE_DIR}/tests/package/run-linked $<TARGET_FILE:print-facts>)
+sysfacts_package_test(import-lib-mingw ${PROJECT_SOURCE_DIR}/tests/package/run-linked $<TARGET_FILE:print-facts>
+    ${SYSFACTS_MANIFEST_DIR}/exports.txt)
 
 # MSVC: clang for the MSVC target and lld-link against sysfacts.lib, with a
 # kernel32 import library of our own (Debian has no Windows SDK or MSVC runtime).
@@ -62,7 +63,7 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/msvc-link-check.exe
 add_custom_target(msvc-link-check ALL DEPENDS ${PROJECT_BINARY_DIR}/msvc-link-check.exe)
 add_dependencies(msvc-link-check sysfacts)
 sysfacts_package_test(import-lib-msvc ${PROJECT_SOURCE_DIR}/tests/package/run-linked
-    ${PROJECT_BINARY_DIR}/msvc-link-check.exe)
+    ${PROJECT_BINARY_DIR}/msvc-link-check.exe ${SYSFACTS_MANIFEST_DIR}/exports.txt)
 # The import library binds the undecorated names: name type "noprefix" on
 # 32-bit x86 (where MSVC callers say _osDetail), plain names on x86-64.
 add_test(NAME import-lib-msvc-names
@@ -80,6 +81,11 @@ sysfacts_package_test(version-resource version-check ${PROJECT_VERSION})
 # refused by a consumer of the other bitness.
 sysfacts_package_test(cmake-package ${PROJECT_SOURCE_DIR}/tests/package/consumer-check
     ${PROJECT_BINARY_DIR} ${SYSFACTS_TOOLCHAIN} ${SYSFACTS_OTHER_TOOLCHAIN})
+
+# The sources included by another project with add_subdirectory, the
+# program linked with sysfacts::sysfacts.
+sysfacts_package_test(cmake-subproject ${PROJECT_SOURCE_DIR}/tests/package/subproject-check
+    ${PROJECT_BINARY_DIR}/package-test/subproject ${SYSFACTS_TOOLCHAIN} ${SYSFACTS_MANIFEST_DIR}/exports.txt)
 
 # The version file's processor check and the release archives.
 include(tests/package/archive-tests.cmake)
