@@ -20,11 +20,12 @@
 #endif
 
 namespace sysfacts {
+namespace testing {
+void PrintTo(const DiagonalCase& c, std::ostream* os) { *os << c.widthMm << "x" << c.heightMm; }
+}  // namespace testing
 namespace {
 
 using testing::DiagonalCase;
-
-void PrintTo(const DiagonalCase& c, std::ostream* os) { *os << c.widthMm << "x" << c.heightMm; }
 
 class Diagonal : public ::testing::TestWithParam<DiagonalCase> {};
 
