@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace sysfacts {
@@ -59,17 +59,18 @@ SYSFACTS_EXPORT_LIST(SYSFACTS_HAS_EXPORT_FORM)
 #undef SYSFACTS_HAS_EXPORT_FORM
 
 // ... and each a function of its own: no name of the list stands for
-// another (a macro or an alias in the header making two names one).
-#define SYSFACTS_ADDRESS(name, ordinal) &::name,
-constexpr ExportFunction kListedFunctions[] = {SYSFACTS_EXPORT_LIST(SYSFACTS_ADDRESS)};
-#undef SYSFACTS_ADDRESS
-constexpr bool distinctFunctions() {
-    for (const ExportFunction& a : kListedFunctions)
-        for (const ExportFunction* b = &a + 1; b != std::end(kListedFunctions); ++b)
-            if (a == *b) return false;
-    return true;
+// another (a macro or an alias in the header making two names one). How
+// many there are is the .def's to say, above.
+TEST(ExportList, NamesDistinctFunctionsOfThePublicHeader) {
+#define SYSFACTS_FUNCTION(name, ordinal) {#name, name},
+    const std::vector<std::pair<std::string, ExportFunction>> functions = {
+        SYSFACTS_EXPORT_LIST(SYSFACTS_FUNCTION)};
+#undef SYSFACTS_FUNCTION
+    for (std::size_t i = 0; i < functions.size(); ++i)
+        for (std::size_t j = i + 1; j < functions.size(); ++j)
+            EXPECT_NE(functions[i].second, functions[j].second)
+                << functions[i].first << " and " << functions[j].first << " are one function";
 }
-static_assert(distinctFunctions(), "two names of the export list are one function");
 
 }  // namespace
 }  // namespace sysfacts
