@@ -188,8 +188,8 @@ pub enum ErrorKind {
     /// [`raw`] was given a name that is not an export.
     UnknownName,
     /// The DLL's answer broke its own rules: a negative length, a text
-    /// without its quotes or not UTF-16, or a length that kept growing or
-    /// that no buffer can hold.
+    /// without its quotes or not UTF-16, a length that kept growing over
+    /// several calls, or one of 2^24 units (32 MiB) or more.
     BadAnswer,
 }
 

@@ -55,6 +55,10 @@ static LOADING: Mutex<()> = Mutex::new(());
 
 /// Room for every answer but a long survey report, on the stack.
 const LOCAL_UNITS: usize = 512;
+/// The longest answer taken, in units: far beyond any real one (the longest,
+/// the survey's, is a few thousand), and short of a buffer whose allocation
+/// could fail or take the process's memory.
+const MAX_UNITS: usize = 1 << 24;
 /// Rounds of asking again with more room for an answer that grows between
 /// two calls (the survey's, while programs are being installed).
 const ROUNDS: usize = 8;
@@ -88,7 +92,7 @@ pub(crate) fn answer(index: usize) -> Result<Vec<u16>, Error> {
     }
     for _ in 0..ROUNDS {
         // Room to spare, so an answer that grows a little still fits.
-        capacity = capacity.saturating_mul(2).max(length + 1 + length / 2).min(i32::MAX as usize);
+        capacity = capacity.saturating_mul(2).max(length + 1 + length / 2).min(MAX_UNITS);
         let mut buffer: Vec<u16> = Vec::new();
         if buffer.try_reserve_exact(capacity).is_err() {
             return Err(Error::new(
@@ -116,9 +120,14 @@ pub(crate) fn answer(index: usize) -> Result<Vec<u16>, Error> {
 }
 
 fn checked_length(name: &str, length: i32) -> Result<usize, Error> {
-    if length < 0 || length == i32::MAX {
-        // No buffer holds 2^31 - 1 units and the terminating NUL.
+    if length < 0 {
         return Err(Error::new(ErrorKind::BadAnswer, format!("sysfacts.dll's {} gave the length {}", name, length)));
+    }
+    if length as usize >= MAX_UNITS {
+        return Err(Error::new(
+            ErrorKind::BadAnswer,
+            format!("sysfacts.dll's {} gave the length {}, more than the {} units an answer may have", name, length, MAX_UNITS - 1),
+        ));
     }
     Ok(length as usize)
 }

@@ -4,7 +4,8 @@
  *   osLanguage      grows between calls: 600 units, then 1,100 from the
  *                   second call on (neither fits the first buffers)
  *   osCountry       without its quotes
- *   osTimezone      too long: 2^31 - 1 units, which no buffer can hold
+ *   osTimezone      too long: 2^31 - 2 units, the most an int capacity can
+ *                   hold with its NUL
  *   getInstallSoft  long: 4,002 units
  *   getScreenPixel  grows on every call, never fitting the buffer it got
  *   getScreenInch   missing (an older or a foreign DLL)
@@ -41,7 +42,7 @@ __declspec(dllexport) int osLanguage(wchar_t *b, int c)
     return answer(b, c, ++language_calls == 1 ? 600 : 1100, L'7', 1);
 }
 __declspec(dllexport) int osCountry(wchar_t *b, int c) { return copy(b, c, L"Freedonia"); }
-__declspec(dllexport) int osTimezone(wchar_t *b, int c) { return answer(b, c, 0x7FFFFFFF, L'z', 1); }
+__declspec(dllexport) int osTimezone(wchar_t *b, int c) { return answer(b, c, 0x7FFFFFFE, L'z', 1); }
 __declspec(dllexport) int getInstallSoft(wchar_t *b, int c) { return answer(b, c, 4002, L'x', 1); }
 __declspec(dllexport) int getScreenPixel(wchar_t *b, int c)
 {

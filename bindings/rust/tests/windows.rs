@@ -256,11 +256,11 @@ mod fake {
     }
 
     #[test]
-    fn a_length_no_buffer_holds_is_an_error() {
+    fn an_absurd_length_is_an_error() {
         if !scenario("fake") {
             return;
         }
-        bad("osTimezone", sysfacts::os_timezone(), ErrorKind::BadAnswer, "2147483647");
+        bad("osTimezone", sysfacts::os_timezone(), ErrorKind::BadAnswer, "gave the length 2147483646, more than");
     }
 
     #[test]
