@@ -280,3 +280,8 @@ fn answer(_index: usize) -> Result<Vec<u16>, Error> {
 
 #[cfg(test)]
 mod tests;
+
+/// The README's Rust examples, compiled by `cargo test` as doctests.
+#[cfg(doctest)]
+#[doc = include_str!("../README.md")]
+pub struct ReadmeDoctests;
