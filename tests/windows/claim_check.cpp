@@ -315,7 +315,7 @@ int wmain(int argc, wchar_t** argv) {
     deleteEntries(entries);  // left by a run that was ended
     if (!ok(addFillers(entries), "could not add %d uninstall entries", entries)) {
         deleteEntries(entries);
-        return harness::finish();
+        return finish();
     }
     harness::addUninstallEntry(L"zz sysfacts claim iTunes", L"iTunes");
     if (mode == L"herd")
@@ -324,5 +324,5 @@ int wmain(int argc, wchar_t** argv) {
         deadClaimer(entries, mode == L"suspend");
     deleteEntries(entries);
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(kUninstall) + L"\\zz sysfacts claim iTunes").c_str());
-    return harness::finish();
+    return finish();
 }
