@@ -43,6 +43,7 @@ target_link_libraries(dllmain-caller PRIVATE sysfacts-image-settings)
 add_dependencies(stall-check dllmain-caller late-caller)
 sysfacts_program(mxcsr-check tests/windows/mxcsr_check.cpp)
 sysfacts_program(survey-race-check tests/windows/survey_race_check.cpp)
+sysfacts_program(claim-check tests/windows/claim_check.cpp)
 sysfacts_program(country-retry-check tests/windows/country_retry_check.cpp)
 # The probe as a user runs it.
 # The diagonal as each image's compiler builds it, at sizes up to the largest.
@@ -142,6 +143,15 @@ sysfacts_image_test(country-retry  country-retry-check)
 # Another process uninstalling during the first survey: it churns the keys
 # for seconds.
 sysfacts_wine_test(survey-race survey survey-race-check 5)
+# Racing first surveys and a first surveyor ended or suspended mid-walk,
+# over entries of their own (3,000 here; 2,000 beside the bad-data prefix's
+# 10,000 below): in the same prefix, one at a time, since they add a
+# watched entry and time the survey.
+foreach(mode herd terminate suspend)
+    sysfacts_wine_test(claim-${mode} survey claim-check ${mode} 3000)
+    set_tests_properties(claim-${mode} PROPERTIES RESOURCE_LOCK registry-survey)
+endforeach()
+set_tests_properties(survey-race PROPERTIES RESOURCE_LOCK registry-survey)
 # The probe as a user runs it, and its checks: table, JSON, one export,
 # mistakes, no DLL.
 sysfacts_image_test(probe          sysfacts-probe       IN win64)
@@ -201,6 +211,10 @@ if(SYSFACTS_ARCH STREQUAL win32)
     sysfacts_wine_test(baddata baddata baddata-check Z:${SYSFACTS_FIXTURES}/uninstall-bad.expected)
     sysfacts_wine_test(survey-race-wow64 baddata survey-race-check 3)
     set_tests_properties(baddata survey-race-wow64 PROPERTIES RESOURCE_LOCK registry-baddata)
+    foreach(mode herd terminate suspend)
+        sysfacts_wine_test(claim-${mode}-wow64 baddata claim-check ${mode} 2000)
+        set_tests_properties(claim-${mode}-wow64 PROPERTIES RESOURCE_LOCK registry-baddata)
+    endforeach()
 
     # Memory running out before the first calls, and a load / pressure /
     # call / unload cycle repeated.
