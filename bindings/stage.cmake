@@ -94,7 +94,7 @@ if(LANGUAGE STREQUAL "rust")
     string(APPEND text "];\n")
     file(WRITE "${OUT}/src/exports.rs" "${text}")
 elseif(LANGUAGE STREQUAL "go")
-    file(COPY "${here}/go/" DESTINATION "${OUT}" PATTERN "*.in" EXCLUDE PATTERN "test" EXCLUDE PATTERN "consumer" EXCLUDE)
+    file(COPY "${here}/go/" DESTINATION "${OUT}" PATTERN "*.in" EXCLUDE PATTERN "test" EXCLUDE)
     # The module's path and version as the go command writes them.
     file(STRINGS "${here}/go/go.mod" module_line REGEX "^module ")
     string(REGEX REPLACE "^module +" "" module_path "${module_line}")

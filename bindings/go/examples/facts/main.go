@@ -1,7 +1,8 @@
-// Command consumer prints every answer of sysfacts.dll: as each function
-// gives it, as Raw gives it (quoted), and the fields of All; an error in
-// place of an answer it stops. The tests build it from the released module
-// zip, as a user's program would be.
+// Command facts prints every answer of sysfacts.dll: as each function gives
+// it, as Raw gives it (quoted), and the fields of All; an error in place of
+// an answer it stops.
+//
+//	GOOS=windows GOARCH=amd64 go build sysfacts.example/sysfacts/examples/facts
 package main
 
 import (
