@@ -1,7 +1,8 @@
 // A thread that never comes back from a kept export's first call (it was
-// ended by TerminateThread, or hangs in a system call) stalls nobody: every
-// export, the one it is inside and the one sharing its record included,
-// answers other callers at once, with the texts a fresh library gives.
+// ended by TerminateThread, or hangs in a system call) holds nobody up for
+// longer than a claim may go without a step: every export, the one it is
+// inside and the one sharing its record included, answers other callers
+// within a second, with the texts a fresh library gives.
 #include "exports/export_list.h"
 #include "exports/export_calls.h"
 #include "platform/fake_platform.h"
@@ -41,9 +42,7 @@ class StalledFirstCall : public Registry, public ::testing::WithParamInterface<c
 protected:
     void SetUp() override {
         Registry::SetUp();
-        system.version = {6, 1, 7601, 1};
-        system.ntdllMissing = true;
-        system.uiLanguage = 1033;
+        fake::windows7(system);
         system.timeZone.bias = -330;
         std::wcsncpy(system.timeZone.standardName, L"India Standard Time", 32);
         system.country = L"India";

@@ -8,6 +8,7 @@
 // once-only guards keep the cached texts, and the module stays loaded once
 // Node has loaded it, so they are kept for the whole process. version,
 // package and arch name the release, the npm package and the processor.
+#include "exports/export_list.h"
 #include "node_api_table.h"
 
 #include <sysfacts.h>
@@ -30,16 +31,10 @@ struct Export {
     ExportFunction function;
 };
 
-// In the order all() lists them.
-const Export kExports[] = {
-    {"osDetail", osDetail},
-    {"osLanguage", osLanguage},
-    {"osCountry", osCountry},
-    {"osTimezone", osTimezone},
-    {"getInstallSoft", getInstallSoft},
-    {"getScreenPixel", getScreenPixel},
-    {"getScreenInch", getScreenInch},
-};
+// In the order all() lists them: the library's own.
+#define SYSFACTS_NODE_EXPORT(name, ordinal, kept) {#name, name},
+const Export kExports[] = {SYSFACTS_EXPORTS_SHOWN(SYSFACTS_NODE_EXPORT)};
+#undef SYSFACTS_NODE_EXPORT
 
 // Room for every answer but a long survey report, on the stack.
 constexpr int kLocalUnits = 512;
