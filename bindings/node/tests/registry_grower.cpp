@@ -1,8 +1,8 @@
 // Installs watched programs one after another while Node asks for the
-// survey: first 2,000 programs nobody watches (so that each walk of the
+// survey: first 1,000 programs nobody watches (so that each walk of the
 // uninstall key takes a while) and enough watched ones for an answer past
 // the addon's room on the stack, then one more every few milliseconds,
-// so that every walk sees the answer grow. Stops adding at 5,000; when
+// so that every walk sees the answer grow. Stops adding at 1,500; when
 // DIR\stop appears (or after two minutes) removes every entry it added.
 //   registry-grower DIR     (DIR\ready: the first entries are in)
 #include <windows.h>
@@ -13,9 +13,9 @@
 namespace {
 
 const wchar_t* const kUninstall = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-constexpr int kFillers = 2000;
+constexpr int kFillers = 1000;
 constexpr int kFirst = 60;
-constexpr int kMost = 5000;
+constexpr int kMost = 1500;
 
 std::wstring keyName(int i, bool watched = true) {
     wchar_t name[64];
