@@ -4,7 +4,6 @@
 
 #include "exports/result.h"
 #include "platform/heap_array.h"
-#include "software/uninstall_scan.h"
 #include "software/watched_report.h"
 
 #include <cstddef>
@@ -12,15 +11,6 @@
 #include <string_view>
 
 namespace bench_calls {
-
-// The scan of both views; returns the number of names collected.
-inline std::size_t scan() { return sysfacts::collectInstalledNames().size(); }
-
-// The scan and the report; returns the report's length.
-inline std::size_t scanAndReport() {
-    sysfacts::platform::HeapText report;
-    return sysfacts::buildWatchedReport(report) ? report.size() : 0;
-}
 
 inline int copy(const std::wstring& text, wchar_t* buffer, int capacity) {
     return sysfacts::copyResult(text, buffer, capacity);

@@ -130,6 +130,8 @@ struct State {
     std::atomic<int> deviceCapsOnNull{0};
     std::vector<RegOpen> regOpens;
     std::atomic<int> regKeysHeld{0};
+    std::atomic<int> regEnumKeyExCalls{0};
+    std::atomic<int> parentKeyNameReads{0};  // RegQueryValueExW of "ParentKeyName"
     // The buffer sizes the library offered: GetLocaleInfoW's in units, the
     // largest RegEnumKeyExW name in units, the last RegQueryValueExW in bytes;
     // and the smallest and largest name and value offers of all.
