@@ -45,10 +45,19 @@ inline void scanKey(const fake::State& s, const fake::UninstallKey* key, std::se
     for (std::size_t index = 0; index < key->entries.size(); ++index) {
         if (key->enumFailsAt.count(static_cast<std::uint32_t>(index)) != 0) continue;
         const std::wstring& full = key->entries[index].name;
-        // RegEnumKeyExW into 512 units: a name that does not fit with its
-        // NUL, or one filling the buffer unterminated, names no key.
-        if (s.enumFillsName || full.size() + 1 > kScanBufferUnits) continue;
-        const std::wstring name = full.substr(0, full.find(L'\0'));
+        // RegEnumKeyExW into a zeroed buffer of 512 units: a name that does
+        // not fit with its NUL fails; one filling the buffer (the fake's
+        // switch) names a key only if its last unit is a NUL.
+        std::wstring buffer;
+        if (s.enumFillsName) {
+            buffer = fake::repeated(full, kScanBufferUnits);
+        } else if (full.size() + 1 > kScanBufferUnits) {
+            continue;
+        } else {
+            buffer = full + std::wstring(kScanBufferUnits - full.size(), L'\0');
+        }
+        if (buffer[kScanBufferUnits - 1] != L'\0') continue;
+        const std::wstring name = buffer.substr(0, buffer.find(L'\0'));
         std::optional<std::wstring> parent, display;
         if (name.empty()) {
             display = key->ownDisplayName;  // "" opens the uninstall key itself
