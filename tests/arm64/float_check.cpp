@@ -72,7 +72,7 @@ extern "C" int checkMain(int, wchar_t**) {
             ok(status == flags, "the FPSR became 0x%llx", status);
         }
     }
-    setContext("");
+    clearContext();
     FreeLibrary(dll);
     return finish();
 }

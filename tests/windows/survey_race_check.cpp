@@ -192,7 +192,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc > 2 && std::wstring(argv[1]) == L"delete") return deleteChild(argv[2]);
     if (argc > 3 && std::wstring(argv[1]) == L"insert") return insertChild(argv[2], argv[3]);
     const int rounds = argc > 1 ? _wtoi(argv[1]) : 3;
-    if (!ok(addRaceEntries(), "could not add the %d race entries", kRaceEntries)) return harness::finish();
+    if (!ok(addRaceEntries(), "could not add the %d race entries", kRaceEntries)) return finish();
 
     for (int round = 1; round <= rounds; ++round) {
         harness::ContextScope context("export getInstallSoft, round %d of %d", round, rounds);
@@ -217,5 +217,5 @@ int wmain(int argc, wchar_t** argv) {
         CloseHandle(stop);
     }
     deleteEntries(raceKey, kRaceEntries);
-    return harness::finish();
+    return finish();
 }
