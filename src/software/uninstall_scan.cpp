@@ -94,7 +94,7 @@ bool DisplayNameSet::finish() noexcept {
 }
 
 KeyChange scanUninstallKey(const wchar_t* path, std::uint32_t access, WalkOrder order, NameFilter wanted,
-                           DisplayNameSet& set) {
+                           DisplayNameSet& set, const platform::Progress& progress) {
     platform::UniqueKey uninstall;
     if (platform::regOpenKeyEx(platform::localMachineKey(), path, access, uninstall.receive()) != 0)
         return KeyChange::None;
@@ -110,6 +110,7 @@ KeyChange scanUninstallKey(const wchar_t* path, std::uint32_t access, WalkOrder 
     const bool upward = order == WalkOrder::Upward;
     for (std::uint64_t step = 0; upward ? step < upwardEnd : step < before.subKeys; ++step) {
         const auto index = static_cast<std::uint32_t>(upward ? step : before.subKeys - 1 - step);
+        progress.step();
         platform::UniqueKey entry;
         bool ended = false;
         if (!openEntry(uninstall.get(), index, name, entry, ended)) {
@@ -134,7 +135,7 @@ KeyChange scanUninstallKey(const wchar_t* path, std::uint32_t access, WalkOrder 
                                                                                   : KeyChange::Other;
 }
 
-DisplayNameSet collectInstalledNames(bool* settled, NameFilter wanted) {
+DisplayNameSet collectInstalledNames(bool* settled, NameFilter wanted, const platform::Progress& progress) {
     // A 32-bit process on 64-bit Windows sees the 32-bit view by default and
     // reaches the 64-bit one with KEY_WOW64_64KEY; on 32-bit Windows the
     // Wow6432Node path does not exist and adds nothing.
@@ -150,8 +151,8 @@ DisplayNameSet collectInstalledNames(bool* settled, NameFilter wanted) {
     // shrank or changed otherwise downward.
     for (int walk = 0; walk < kSurveyWalks && !calm; ++walk) {
         set = DisplayNameSet();
-        const KeyChange own = scanUninstallKey(kUninstallPath, platform::kKeyRead, ownOrder, wanted, set);
-        const KeyChange other = scanUninstallKey(otherPath, otherAccess, otherOrder, wanted, set);
+        const KeyChange own = scanUninstallKey(kUninstallPath, platform::kKeyRead, ownOrder, wanted, set, progress);
+        const KeyChange other = scanUninstallKey(otherPath, otherAccess, otherOrder, wanted, set, progress);
         calm = own == KeyChange::None && other == KeyChange::None;
         if (set.failed()) break;
         if (own != KeyChange::None) ownOrder = own == KeyChange::Grew ? WalkOrder::Upward : WalkOrder::Downward;

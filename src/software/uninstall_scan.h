@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/heap_array.h"
+#include "platform/once.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -86,9 +87,10 @@ enum class KeyChange : unsigned char {
 // Adds the display names of the sub-keys of HKEY_LOCAL_MACHINE\path, opened
 // with access, walking in order, leaving out entries without a
 // "DisplayName", names that contain "Microsoft", names that wanted refuses
-// and entries with a "ParentKeyName". Stops when the set fails.
+// and entries with a "ParentKeyName". Stops when the set fails. Steps
+// progress once per entry walked.
 KeyChange scanUninstallKey(const wchar_t* path, std::uint32_t access, WalkOrder order, NameFilter wanted,
-                           DisplayNameSet& set);
+                           DisplayNameSet& set, const platform::Progress& progress = {});
 
 // How many times one survey walks both views at most while they change.
 inline constexpr int kSurveyWalks = 3;
@@ -98,6 +100,8 @@ inline constexpr int kSurveyWalks = 3;
 // times, each view in the direction its last change calls for (upward after
 // it grew, downward otherwise). Finished, or failed when memory ran out.
 // settled, when given, says whether the last walk saw both views unchanged.
-DisplayNameSet collectInstalledNames(bool* settled = nullptr, NameFilter wanted = nullptr);
+// progress: as for scanUninstallKey.
+DisplayNameSet collectInstalledNames(bool* settled = nullptr, NameFilter wanted = nullptr,
+                                     const platform::Progress& progress = {});
 
 }  // namespace sysfacts

@@ -32,9 +32,9 @@ static_assert(everyLoweredNameKeepsItsLength(), "a watched name does not fit Low
 // Surveys of this process that did not settle.
 std::atomic<int> unsettledSurveys{0};
 
-Composed installSoftValue(platform::HeapText& text) {
+Composed installSoftValue(platform::HeapText& text, const platform::Progress& progress) {
     bool settled = false;
-    if (!buildWatchedReport(text, &settled)) return Composed::Failed;
+    if (!buildWatchedReport(text, &settled, progress)) return Composed::Failed;
     if (settled) return Composed::Lasting;
     const int before = unsettledSurveys.fetch_add(1, std::memory_order_relaxed);
     return before + 1 >= kUnsettledSurveys ? Composed::Lasting : Composed::Temporary;
@@ -45,8 +45,8 @@ CachedText<platform::HeapText> surveyText;
 
 }  // namespace
 
-bool buildWatchedReport(platform::HeapText& report, bool* settled) {
-    const DisplayNameSet set = collectInstalledNames(settled, isReportableName);
+bool buildWatchedReport(platform::HeapText& report, bool* settled, const platform::Progress& progress) {
+    const DisplayNameSet set = collectInstalledNames(settled, isReportableName, progress);
     if (set.failed()) return false;
     for (std::wstring_view name : set) {
         const std::size_t start = report.size();

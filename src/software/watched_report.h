@@ -4,6 +4,7 @@
 
 #include "exports/fixed_text.h"
 #include "platform/heap_array.h"
+#include "platform/once.h"
 
 #include <cstddef>
 #include <string_view>
@@ -101,7 +102,8 @@ inline constexpr int kUnsettledSurveys = 3;
 // survey keeps only the names that match (isReportableName).
 // False when memory ran out; report then holds an unfinished text. settled,
 // when given, says whether the uninstall keys held still during the scan
-// (collectInstalledNames).
-bool buildWatchedReport(platform::HeapText& report, bool* settled = nullptr);
+// (collectInstalledNames); progress is stepped as the scan goes.
+bool buildWatchedReport(platform::HeapText& report, bool* settled = nullptr,
+                        const platform::Progress& progress = {});
 
 }  // namespace sysfacts
