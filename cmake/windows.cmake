@@ -74,6 +74,10 @@ if(SYSFACTS_ARM64)
     include(cmake/packaging.cmake)
     # The Node.js addon, when the Node-API headers are given.
     include(bindings/node/addon.cmake)
+    # scripts/bench's ARM64 row, in a build of its own (bench-winarm64).
+    if(SYSFACTS_BENCH)
+        include(bench/arm64.cmake)
+    endif()
     include(CTest)
     if(BUILD_TESTING)
         include(tests/arm64/tests.cmake)

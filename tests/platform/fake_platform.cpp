@@ -66,11 +66,6 @@ void holdFirstCaller() {
 
 }  // namespace
 
-bool& guardedHeap() {
-    static bool guarded = true;
-    return guarded;
-}
-
 State& state() { return current(); }
 
 std::wstring repeated(const std::wstring& source, std::size_t units) {
@@ -122,13 +117,10 @@ std::uint32_t tickCount() noexcept {
 
 // Every block ends at a guard page (guarded_memory.h): a read or write one
 // unit past a heap text that fills its block faults in the test that did it.
-// The micro-benchmarks time the logic on the C heap instead.
 void* heapRealloc(void* block, std::size_t bytes) noexcept {
     if (state().heapAllocations++ >= state().heapFailsFrom) return nullptr;
-    void* grown = nullptr;
-    if (!fake::guardedHeap()) {
-        grown = std::realloc(block, bytes == 0 ? 1 : bytes);
-    } else if ((grown = fake::guardedAllocate(bytes)) != nullptr && block != nullptr) {
+    void* grown = fake::guardedAllocate(bytes);
+    if (grown != nullptr && block != nullptr) {
         const std::size_t kept = std::min(fake::guardedSize(block), bytes);
         if (kept != 0) std::memcpy(grown, block, kept);
         fake::guardedFree(block);
@@ -139,10 +131,7 @@ void* heapRealloc(void* block, std::size_t bytes) noexcept {
 
 void heapFree(void* block) noexcept {
     if (block == nullptr) return;
-    if (fake::guardedHeap())
-        fake::guardedFree(block);
-    else
-        std::free(block);
+    fake::guardedFree(block);
     --state().heapBlocksHeld;
 }
 

@@ -159,10 +159,6 @@ struct State {
 
 State& state();
 
-// Whether the process heap hands out guarded blocks (guarded_memory.h), as
-// it does unless a program says otherwise before its first allocation: the
-// micro-benchmarks time the logic on the C heap.
-bool& guardedHeap();
 // Back to a machine that reports nothing, with every counter at zero.
 void reset();
 
