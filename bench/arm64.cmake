@@ -5,6 +5,7 @@
 
 add_library(sysfacts-empty SHARED ${PROJECT_SOURCE_DIR}/bench/windows/empty_dll.cpp ${SYSFACTS_DEF_FILE}
     ${SYSFACTS_ARM64_DIR}/dll_entry.cpp $<TARGET_OBJECTS:sysfacts-arm64-runtime>)
+target_include_directories(sysfacts-empty PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(sysfacts-empty PRIVATE sysfacts-library-settings ${SYSFACTS_ARM64_IMPLIBS})
 add_dependencies(sysfacts-empty system-implibs)
 set_target_properties(sysfacts-empty PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
