@@ -109,3 +109,5 @@ target_include_directories(probe_tests PRIVATE tools/probe tests/probe src)
 target_compile_options(probe_tests PRIVATE -Wall -Wextra -Wpedantic)
 target_link_libraries(probe_tests PRIVATE GTest::gtest_main)
 gtest_discover_tests(probe_tests)
+
+include(tests/docs/docs.cmake)
