@@ -101,6 +101,12 @@ void reset() {
     new (&s) State();
 }
 
+void windows7(State& system) {
+    system.version = {6, 1, 7601, 1};
+    system.ntdllMissing = true;
+    system.uiLanguage = 1033;
+}
+
 }  // namespace sysfacts::fake
 
 namespace sysfacts::platform {

@@ -150,6 +150,12 @@ bool& guardedHeap();
 // Back to a machine that reports nothing, with every counter at zero.
 void reset();
 
+// Named machines: a whole, plain machine for a test to start from, set on
+// the state reset() left; the test then changes what it is about.
+//   windows7: "Microsoft Windows 7 (6.1.7601)", a workstation reached
+//   through GetVersionExW (no ntdll to ask), user interface language 1033.
+void windows7(State& system);
+
 // source repeated (or "?" when empty) to exactly units code units: what the
 // fill switches write.
 std::wstring repeated(const std::wstring& source, std::size_t units);
