@@ -118,10 +118,10 @@ TEST_F(Once, AStalledClaimIsTakenOverAtTheBoundAndCachingResumes) {
     EXPECT_GE(now(), 1030 + kStallMilliseconds) << "took over before the bound";
     EXPECT_LT(now(), 1030 + kStallMilliseconds + 10) << "waited past the bound";
 
-    const std::uint32_t takenAt = slot.lastStep.load();
+    const std::uint32_t takenAt = slot.claim.lastStep.load();
     advance(5);
     oldProgress.step();
-    EXPECT_EQ(slot.lastStep.load(), takenAt) << "the old claimer stepped the new claim";
+    EXPECT_EQ(slot.claim.lastStep.load(), takenAt) << "the old claimer stepped the new claim";
 
     Text takers = textOf(L"taker's");
     EXPECT_EQ(taker->keep(takers).view(), L"taker's");
@@ -147,7 +147,7 @@ TEST_F(Once, ALateCallerBehindALongDeadClaimTakesOverAtOnce) {
 // read the clock after this caller did) is fresh, not 49 days old.
 TEST_F(Once, AStampNewerThanTheWaitersClockIsFresh) {
     FirstCall<Text> claimer(slot);
-    slot.lastStep.store(now() + 3);
+    slot.claim.lastStep.store(now() + 3);
     Text claimers = textOf(L"newer");
     onPause([&](int pause) {
         if (pause == 3) claimer.keep(claimers);
