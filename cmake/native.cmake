@@ -39,13 +39,6 @@ if(SYSFACTS_FUZZ)
     return()
 endif()
 
-# scripts/bench's micro-benchmarks, in a build of their own (bench-native).
-option(SYSFACTS_BENCH "Build the micro-benchmarks instead of the tests" OFF)
-if(SYSFACTS_BENCH)
-    include(bench/native.cmake)
-    return()
-endif()
-
 set(SYSFACTS_GOOGLETEST_DIR /usr/src/googletest CACHE PATH "GoogleTest sources (Debian's googletest)")
 if(NOT EXISTS ${SYSFACTS_GOOGLETEST_DIR}/CMakeLists.txt)
     message(FATAL_ERROR "GoogleTest sources not found in ${SYSFACTS_GOOGLETEST_DIR}: install Debian's googletest")
