@@ -19,7 +19,7 @@ function(sysfacts_bench_dll_like target)
 endfunction()
 
 # Same file name as the library, in a directory of its own.
-add_library(sysfacts-empty SHARED ${SYSFACTS_BENCH_DIR}/windows/empty_dll.cpp src/exports/sysfacts.def)
+add_library(sysfacts-empty SHARED ${SYSFACTS_BENCH_DIR}/windows/empty_dll.cpp ${SYSFACTS_DEF_FILE})
 sysfacts_bench_dll_like(sysfacts-empty)
 set_target_properties(sysfacts-empty PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
     RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/empty ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/empty)
@@ -32,7 +32,7 @@ add_custom_command(OUTPUT ${sysfacts_padding}
     DEPENDS sysfacts sysfacts-empty ${SYSFACTS_BENCH_DIR}/padding.cmake
     COMMENT "Padding the empty DLL to the size of sysfacts.dll")
 add_library(sysfacts-padded SHARED ${SYSFACTS_BENCH_DIR}/windows/empty_dll.cpp ${sysfacts_padding}
-    src/exports/sysfacts.def)
+    ${SYSFACTS_DEF_FILE})
 sysfacts_bench_dll_like(sysfacts-padded)
 target_compile_definitions(sysfacts-padded PRIVATE SYSFACTS_BENCH_PADDED)
 set_target_properties(sysfacts-padded PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
@@ -40,7 +40,7 @@ set_target_properties(sysfacts-padded PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
 
 # The empty DLL again, making the Windows calls the library's first answers
 # make, in the same order.
-add_library(sysfacts-same-calls SHARED ${SYSFACTS_BENCH_DIR}/windows/empty_dll.cpp src/exports/sysfacts.def)
+add_library(sysfacts-same-calls SHARED ${SYSFACTS_BENCH_DIR}/windows/empty_dll.cpp ${SYSFACTS_DEF_FILE})
 sysfacts_bench_dll_like(sysfacts-same-calls)
 target_include_directories(sysfacts-same-calls PRIVATE ${SYSFACTS_BENCH_DIR}/windows)
 target_compile_definitions(sysfacts-same-calls PRIVATE SYSFACTS_BENCH_SAME_CALLS)
@@ -61,6 +61,7 @@ foreach(program fixture survey cached display load)
     target_compile_definitions(bench-${program} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600
         UNICODE _UNICODE)
     target_include_directories(bench-${program} PRIVATE src)
+    target_link_libraries(bench-${program} PRIVATE sysfacts-export-list)
     target_compile_options(bench-${program} PRIVATE ${SYSFACTS_WARNINGS} -O2)
     target_link_options(bench-${program} PRIVATE ${SYSFACTS_STATIC_LINK} -municode)
     add_dependencies(bench-${program} sysfacts sysfacts-empty sysfacts-padded sysfacts-same-calls

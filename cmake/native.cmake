@@ -21,6 +21,7 @@ endif()
 
 add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES} src/exports/reset_for_testing.cpp)
 target_include_directories(sysfacts_logic PUBLIC src include)
+target_link_libraries(sysfacts_logic PUBLIC sysfacts-export-list)
 # The test-only reset of the library's process-wide state; the DLL has none.
 target_compile_definitions(sysfacts_logic PUBLIC SYSFACTS_TESTING)
 target_compile_options(sysfacts_logic PUBLIC -Wall -Wextra -Wpedantic)
@@ -68,6 +69,7 @@ add_executable(sysfacts_tests
     tests/exports/cached_text_test.cpp
     tests/exports/export_list_test.cpp
     tests/exports/failing_calls_test.cpp
+    tests/exports/kept_answers_test.cpp
     tests/exports/out_of_memory_test.cpp
     tests/exports/result_test.cpp
     tests/exports/stalled_first_call_test.cpp
@@ -83,7 +85,7 @@ add_executable(sysfacts_tests
 )
 target_link_libraries(sysfacts_tests PRIVATE sysfacts_fake_platform GTest::gtest)
 target_compile_definitions(sysfacts_tests PRIVATE
-    SYSFACTS_DEF_FILE="${CMAKE_CURRENT_SOURCE_DIR}/src/exports/sysfacts.def")
+    SYSFACTS_DEF_FILE="${SYSFACTS_DEF_FILE}")
 # Each test runs in a process of its own, so every one meets the library's
 # process-wide texts not yet computed, as a freshly loaded DLL does.
 gtest_discover_tests(sysfacts_tests DISCOVERY_MODE PRE_TEST)
@@ -106,6 +108,7 @@ add_executable(probe_tests
     src/region/gmt_offset.cpp
 )
 target_include_directories(probe_tests PRIVATE tools/probe tests/probe src)
+target_link_libraries(probe_tests PRIVATE sysfacts-export-list)
 target_compile_options(probe_tests PRIVATE -Wall -Wextra -Wpedantic)
 target_link_libraries(probe_tests PRIVATE GTest::gtest_main)
 gtest_discover_tests(probe_tests)

@@ -9,19 +9,12 @@
 include(CMakePackageConfigHelpers)
 
 # SYSFACTS_PROCESSOR: the processor the package's version file accepts.
-if(SYSFACTS_ARM64)
-    set(SYSFACTS_DLLTOOL_MACHINE arm64)
-    set(SYSFACTS_ARCH winarm64)
-    set(SYSFACTS_PROCESSOR arm64)
-elseif(CMAKE_SIZEOF_VOID_P EQUAL 8)
-    set(SYSFACTS_DLLTOOL_MACHINE i386:x86-64)
-    set(SYSFACTS_ARCH win64)
-    set(SYSFACTS_PROCESSOR x64)
-else()
-    set(SYSFACTS_DLLTOOL_MACHINE i386)
-    set(SYSFACTS_ARCH win32)
-    set(SYSFACTS_PROCESSOR x86)
-endif()
+string(TOLOWER "${SYSFACTS_ARCH_${SYSFACTS_ARCH}_processor}" SYSFACTS_PROCESSOR)
+# llvm-dlltool's name for the row's PE machine.
+set(SYSFACTS_DLLTOOL_MACHINE_0x14c i386)
+set(SYSFACTS_DLLTOOL_MACHINE_0x8664 i386:x86-64)
+set(SYSFACTS_DLLTOOL_MACHINE_0xaa64 arm64)
+set(SYSFACTS_DLLTOOL_MACHINE ${SYSFACTS_DLLTOOL_MACHINE_${SYSFACTS_ARCH_${SYSFACTS_ARCH}_pe_machine}})
 
 # The MSVC import library, made from the same .def as the DLL. On 32-bit x86
 # an MSVC caller refers to _osDetail; llvm-dlltool records the name type
@@ -30,8 +23,8 @@ find_program(SYSFACTS_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
 set(SYSFACTS_MSVC_IMPLIB ${CMAKE_BINARY_DIR}/sysfacts.lib)
 add_custom_command(OUTPUT ${SYSFACTS_MSVC_IMPLIB}
     COMMAND ${SYSFACTS_LLVM_DLLTOOL} -m ${SYSFACTS_DLLTOOL_MACHINE}
-            -d ${CMAKE_SOURCE_DIR}/src/exports/sysfacts.def -l ${SYSFACTS_MSVC_IMPLIB}
-    DEPENDS ${CMAKE_SOURCE_DIR}/src/exports/sysfacts.def
+            -d ${SYSFACTS_DEF_FILE} -l ${SYSFACTS_MSVC_IMPLIB}
+    DEPENDS ${SYSFACTS_DEF_FILE}
     COMMENT "Making the MSVC import library sysfacts.lib"
     VERBATIM)
 add_custom_target(sysfacts-msvc-implib ALL DEPENDS ${SYSFACTS_MSVC_IMPLIB})

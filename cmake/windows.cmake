@@ -1,24 +1,25 @@
 # sysfacts.dll, the probe and the Windows test programs run under Wine.
 
 set(SYSFACTS_WARNINGS -Wall -Wextra -Wpedantic)
-if(CMAKE_SYSTEM_PROCESSOR STREQUAL "ARM64")
+# The image's minimum system, its row's os_version (6.2 for ARM64: what
+# Microsoft's linker writes into every ARM64 image, its minimum for ARM
+# since Windows 8; ARM64 Windows starts with 10).
+string(REPLACE "." ";" SYSFACTS_IMAGE_OS "${SYSFACTS_ARCH_${SYSFACTS_ARCH}_os_version}")
+list(GET SYSFACTS_IMAGE_OS 0 SYSFACTS_IMAGE_OS_MAJOR)
+list(GET SYSFACTS_IMAGE_OS 1 SYSFACTS_IMAGE_OS_MINOR)
+if(SYSFACTS_ARCH_${SYSFACTS_ARCH}_processor STREQUAL "ARM64")
     set(SYSFACTS_ARM64 ON)
     # No runtime to link at all (cmake/arm64.cmake).
     set(SYSFACTS_STATIC_LINK)
-    # 6.2, what Microsoft's linker writes into every ARM64 image (its
-    # minimum for ARM since Windows 8); ARM64 Windows starts with 10.
-    set(SYSFACTS_IMAGE_OS_MINOR 2)
 else()
     set(SYSFACTS_ARM64 OFF)
     # Static runtime: the DLL and the programs import only Windows system DLLs.
     set(SYSFACTS_STATIC_LINK -static -static-libgcc -static-libstdc++)
-    # Windows Vista (6.0).
-    set(SYSFACTS_IMAGE_OS_MINOR 0)
 endif()
 # The minimum system the image declares.
 set(SYSFACTS_VISTA_IMAGE
-    -Wl,--major-os-version,6 -Wl,--minor-os-version,${SYSFACTS_IMAGE_OS_MINOR}
-    -Wl,--major-subsystem-version,6 -Wl,--minor-subsystem-version,${SYSFACTS_IMAGE_OS_MINOR})
+    -Wl,--major-os-version,${SYSFACTS_IMAGE_OS_MAJOR} -Wl,--minor-os-version,${SYSFACTS_IMAGE_OS_MINOR}
+    -Wl,--major-subsystem-version,${SYSFACTS_IMAGE_OS_MAJOR} -Wl,--minor-subsystem-version,${SYSFACTS_IMAGE_OS_MINOR})
 # Reproducible bytes: no link time stamp in the images, and neither the source
 # nor the build directory in anything the compiler writes.
 set(SYSFACTS_REPRODUCIBLE_COMPILE
@@ -46,6 +47,7 @@ sysfacts_version_resource(SYSFACTS_PROBE_RC sysfacts-probe.exe VFT_APP
 # (bindings/node) link the same objects.
 add_library(sysfacts-objects OBJECT ${SYSFACTS_SOURCES} src/platform/windows.cpp)
 target_include_directories(sysfacts-objects PUBLIC src include)
+target_link_libraries(sysfacts-objects PUBLIC sysfacts-export-list)
 target_compile_definitions(sysfacts-objects PUBLIC WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
 target_compile_options(sysfacts-objects PRIVATE ${SYSFACTS_WARNINGS} -ffunction-sections -fdata-sections
     ${SYSFACTS_REPRODUCIBLE_COMPILE})
@@ -57,7 +59,7 @@ target_compile_options(sysfacts-objects PRIVATE ${SYSFACTS_WARNINGS} -ffunction-
 # kept text becomes "rep movsb", slow for short texts.
 target_compile_options(sysfacts-objects PRIVATE -fno-exceptions -fno-rtti $<$<CONFIG:MinSizeRel>:-O2>)
 
-add_library(sysfacts SHARED src/exports/sysfacts.def ${SYSFACTS_DLL_RC})
+add_library(sysfacts SHARED ${SYSFACTS_DEF_FILE} ${SYSFACTS_DLL_RC})
 target_link_libraries(sysfacts PRIVATE sysfacts-objects)
 # sysfacts.dll with its MinGW import library libsysfacts.dll.a.
 set_target_properties(sysfacts PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
@@ -83,6 +85,7 @@ endif()
 function(sysfacts_program name)
     add_executable(${name} ${ARGN})
     target_include_directories(${name} PRIVATE include src tests tests/windows)
+    target_link_libraries(${name} PRIVATE sysfacts-export-list)
     target_compile_definitions(${name} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600
         UNICODE _UNICODE)
     target_compile_options(${name} PRIVATE
@@ -108,6 +111,7 @@ endif()
 # The public header compiles as C too.
 add_library(sysfacts-header-c OBJECT tests/windows/header_check.c)
 target_include_directories(sysfacts-header-c PRIVATE include src)
+target_link_libraries(sysfacts-header-c PRIVATE sysfacts-export-list)
 target_compile_options(sysfacts-header-c PRIVATE -std=c99 -Wall -Wextra -Wpedantic -Werror)
 
 # Import libraries, install layout, CMake package.

@@ -18,6 +18,7 @@ sysfacts_arm64_implibs(SYSFACTS_ARM64_TEST_IMPLIBS test-implibs
 function(sysfacts_arm64_program name)
     add_executable(${name} ${ARGN} $<TARGET_OBJECTS:sysfacts-arm64-runtime>)
     target_include_directories(${name} PRIVATE tests/arm64 tests include src)
+    target_link_libraries(${name} PRIVATE sysfacts-export-list)
     target_compile_definitions(${name} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0602
         UNICODE _UNICODE)
     target_compile_options(${name} PRIVATE ${SYSFACTS_WARNINGS} -Wno-pedantic
@@ -39,6 +40,7 @@ sysfacts_arm64_program(late-call-check tests/arm64/late_call_check.c)
 add_library(late-caller SHARED tests/arm64/late_caller.c $<TARGET_OBJECTS:sysfacts-arm64-runtime>)
 set_target_properties(late-caller PROPERTIES PREFIX "")
 target_include_directories(late-caller PRIVATE tests/arm64 tests include src)
+target_link_libraries(late-caller PRIVATE sysfacts-export-list)
 target_compile_definitions(late-caller PRIVATE WIN32_LEAN_AND_MEAN UNICODE _UNICODE)
 target_compile_options(late-caller PRIVATE ${SYSFACTS_WARNINGS} -Wno-pedantic -std=c11)
 target_link_libraries(late-caller PRIVATE ${SYSFACTS_ARM64_TEST_IMPLIBS})
@@ -52,7 +54,7 @@ sysfacts_arm64_program(float-check tests/arm64/float_check.cpp src/display/diago
 add_test(NAME image-checks
     COMMAND ${CMAKE_SOURCE_DIR}/tests/image/check-image $<TARGET_FILE:sysfacts>
             ${CMAKE_SOURCE_DIR}/tests/image/allowed-imports.txt
-            ${CMAKE_SOURCE_DIR}/src/exports/sysfacts.def)
+            ${SYSFACTS_DEF_FILE})
 set_tests_properties(image-checks PROPERTIES ENVIRONMENT SYSFACTS_MACHINE=arm64)
 file(GLOB SYSFACTS_ARM64_DEFS ${CMAKE_SOURCE_DIR}/src/platform/arm64/*.def)
 add_test(NAME image-import-defs

@@ -67,7 +67,7 @@ sysfacts_package_test(import-lib-msvc ${CMAKE_SOURCE_DIR}/tests/package/run-link
 # 32-bit x86 (where MSVC callers say _osDetail), plain names on x86-64.
 add_test(NAME import-lib-msvc-names
     COMMAND ${CMAKE_SOURCE_DIR}/tests/package/check-msvc-implib ${SYSFACTS_MSVC_IMPLIB}
-            ${CMAKE_SOURCE_DIR}/src/exports/sysfacts.def ${CMAKE_SIZEOF_VOID_P})
+            ${SYSFACTS_DEF_FILE} ${CMAKE_SIZEOF_VOID_P})
 set_tests_properties(import-lib-msvc-names PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
 
 # The version resource, read back with the version API (the test's import).

@@ -98,7 +98,14 @@ std::wstring textOf(const Answers& answers, int i) {
     return std::wstring(answers.text[i], answers.length[i] > 0 && answers.length[i] < kUnits ? answers.length[i] : 0);
 }
 
-bool isDisplay(int i) { return std::string(harness::kExports[i].name).rfind("getScreen", 0) == 0; }
+// Whether the library works the answer out once and keeps it.
+bool isKept(int i) {
+#define PRESSURE_KEPT(export_name, export_ordinal, kept) \
+    if (harness::kExports[i].ordinal == export_ordinal) return kept != 0;
+    SYSFACTS_EXPORTS_SHOWN(PRESSURE_KEPT)
+#undef PRESSURE_KEPT
+    return false;
+}
 bool isSurvey(int i) { return std::string(harness::kExports[i].name) == "getInstallSoft"; }
 
 }  // namespace
@@ -134,9 +141,10 @@ int wmain(int argc, wchar_t** argv) {
             harness::check(false, "every answer under pressure is well formed");
             continue;
         }
-        // A Windows call that itself runs out of memory may leave a display
-        // fact at zero; every other answer is the full text or "".
-        if (!isDisplay(i))
+        // A Windows call that itself runs out of memory may leave an answer
+        // worked out on every call at zero; every kept one is the full text
+        // or "".
+        if (isKept(i))
             harness::check(text == textOf(reference, i) || text == L"\"\"",
                            "an answer under pressure is the full text or \"\"");
         if (isSurvey(i))

@@ -41,7 +41,7 @@ endfunction()
 add_test(NAME image-checks
     COMMAND ${CMAKE_SOURCE_DIR}/tests/image/check-image $<TARGET_FILE:sysfacts>
             ${CMAKE_SOURCE_DIR}/tests/image/allowed-imports.txt
-            ${CMAKE_SOURCE_DIR}/src/exports/sysfacts.def)
+            ${SYSFACTS_DEF_FILE})
 
 # Operating-system identity, one program per Windows version Wine reports:
 # Wine takes the version per program name from AppDefaults. Windows 7 is the

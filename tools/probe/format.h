@@ -9,30 +9,11 @@
 
 namespace probe {
 
-namespace detail {
-struct ListedExport {
-    const char* name;
-    int ordinal;
-};
-#define PROBE_LISTED_EXPORT(name, ordinal) {#name, ordinal},
-inline constexpr ListedExport kListedExports[] = {SYSFACTS_EXPORT_LIST(PROBE_LISTED_EXPORT)};
-#undef PROBE_LISTED_EXPORT
-constexpr const char* exportNamed(int ordinal) {
-    for (const ListedExport& e : kListedExports)
-        if (e.ordinal == ordinal) return e.name;
-    return nullptr;
-}
-}  // namespace detail
-
-// The seven exports, in the order the probe shows them: the system
-// (osDetail, osLanguage), the region (osCountry, osTimezone), the software
-// (getInstallSoft) and the screen (getScreenPixel, getScreenInch), by their
-// ordinals in the library's list.
-inline constexpr const char* kExportNames[7] = {
-    detail::exportNamed(5), detail::exportNamed(6), detail::exportNamed(4), detail::exportNamed(7),
-    detail::exportNamed(1), detail::exportNamed(3), detail::exportNamed(2),
-};
-static_assert(sizeof detail::kListedExports / sizeof detail::kListedExports[0] == 7, "the seven exports");
+// The exports in the order the probe shows them, the library's own: the
+// system, the region, the software, the screen.
+#define PROBE_SHOWN_EXPORT(name, ordinal, kept) #name,
+inline constexpr const char* kExportNames[SYSFACTS_EXPORT_COUNT] = {SYSFACTS_EXPORTS_SHOWN(PROBE_SHOWN_EXPORT)};
+#undef PROBE_SHOWN_EXPORT
 
 struct Answer {
     std::string name;      // the export's name
