@@ -129,7 +129,7 @@ namespace Sysfacts
         static string Keep(ref string slot, int export)
         {
             string text = Answer(export);
-            if (text.Length == 0) return text;
+            if (text.Length == 0 || !Export.Kept(export)) return text;
             // Racing first callers all return the text stored first.
             return Interlocked.CompareExchange(ref slot, text, null) ?? text;
         }

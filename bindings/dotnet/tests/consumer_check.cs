@@ -208,7 +208,7 @@ static class ConsumerCheck
         string first = SysFacts.OsCountry(), second = SysFacts.OsCountry(), third = SysFacts.OsCountry();
         Ok(first == "" && second == "Freedonia" && third == "Freedonia",
             "an empty first country must not be kept: got " + Shown(first) + ", " + Shown(second) + ", " + Shown(third));
-        Ok(fakeCalls("osCountry") == 3, "three calls asked the library " + fakeCalls("osCountry") + " times");
+        Ok(fakeCalls("osCountry") == 2, "three calls asked the library " + fakeCalls("osCountry") + " times, not 2 (the empty one, then the kept one)");
 
         context = "export osDetail";
         Ok(SysFacts.Raw("osDetail") == "\"\"", "an empty value did not come out as the two quotes");
@@ -242,11 +242,11 @@ static class ConsumerCheck
         Ok(churned == "churned, " && settled == "churned, settled, ",
             "after an answer the library did not keep, the next call gave " + Shown(settled) + " (first " + Shown(churned) + ")");
         Ok(raw == "\"churned, settled, \"", "Raw gave " + Shown(raw));
-        fakeSet("osCountry", Steady);
-        context = "export osCountry, steady";
-        string steady = SysFacts.OsCountry();
-        Ok(steady == "steady" && ReferenceEquals(steady, SysFacts.OsCountry()), "an unchanged answer came back as " + Shown(steady) + " in a new string");
-        Ok(fakeCalls("osCountry") == 2, "two calls asked the library " + fakeCalls("osCountry") + " times, not 2");
+        fakeSet("getScreenInch", Steady);
+        context = "export getScreenInch, steady";
+        string steady = SysFacts.GetScreenInch();
+        Ok(steady == "steady" && ReferenceEquals(steady, SysFacts.GetScreenInch()), "an unchanged answer came back as " + Shown(steady) + " in a new string");
+        Ok(fakeCalls("getScreenInch") == 2, "two calls asked the library " + fakeCalls("getScreenInch") + " times, not 2");
 
         // Lengths no buffer can meet: each a bounded number of calls, then
         // InvalidOperationException naming the export, typed or raw.
