@@ -33,7 +33,7 @@ namespace Sysfacts
     /// beside the program; .NET Framework and packages.config projects get it
     /// from the package's build targets, beside the program for x86 and x64
     /// and in <c>x86\</c> and <c>x64\</c> (and <c>arm64\</c>) beside
-    /// <c>Sysfacts.Net.dll</c> for Any CPU. From such a folder the first call
+    /// the program for Any CPU. From such a folder the first call
     /// loads the DLL of the process's own processor by its full path (never
     /// from the current directory or the PATH); without one the runtime
     /// finds the DLL as for any P/Invoke.</para>
@@ -200,10 +200,8 @@ namespace Sysfacts
             return new InvalidOperationException("sysfacts.dll's " + Export.Names[export] + " gave a text without its enclosing quotes");
         }
 
-        // The DLL's own folder for a Framework-style output, tried once
-        // before the first call.
+        // Whether the DLL of a Framework-style output was looked for.
         static volatile bool prepared;
-        static string preloadFailure;
 
         // One handler for every failure: its type checks run only when a call
         // fails, and the first call compiles none of them.
@@ -235,36 +233,43 @@ namespace Sysfacts
 
         // A .NET Framework or packages.config project gets the DLLs from the
         // package's build targets: for Any CPU in x86\, x64\ (and arm64\)
-        // beside this assembly, since one output serves both bitnesses. The
-        // DLL of this process's processor is loaded by its full path, never
-        // searched for; the P/Invoke then binds to the module already loaded
-        // under its name. Without such a folder (runtimes/ resolved by the
-        // SDK, or the DLL beside the program) nothing is loaded here.
+        // beside the program, since one output serves every bitness. The DLL
+        // of this process's bitness is loaded by its full path, never searched
+        // for; the P/Invoke then binds to the module already loaded under its
+        // name. Without such a folder (runtimes/ resolved by the SDK, or the DLL
+        // beside the program) nothing is loaded here. The program's folder is
+        // AppContext's: asking the assembly for its location would cost the
+        // first call more than all of this.
         static void Prepare()
         {
-            string folder = AssemblyFolder();
-            if (folder != null) {
-                string path = folder + (IntPtr.Size == 4 ? "x86" : "x64") + "\\sysfacts.dll";
-                // An ARM64 process's 8-byte IntPtr: its own folder when there is one.
-                if (IntPtr.Size == 8 && Kernel32.GetFileAttributesW(folder + "arm64\\sysfacts.dll") != -1
-                    && RuntimeInformation.ProcessArchitecture == Architecture.Arm64)
-                    path = folder + "arm64\\sysfacts.dll";
-                if (Kernel32.GetFileAttributesW(path) != -1 && Kernel32.LoadLibraryW(path) == IntPtr.Zero)
-                    preloadFailure = " " + path + " was found but could not be loaded (error " + Marshal.GetLastWin32Error().ToString() + ").";
-            }
+            string folder = ProgramFolder();
+            if (folder != null && Kernel32.LoadLibraryW(folder + (IntPtr.Size == 4 ? "x86" : "x64") + "\\sysfacts.dll") == IntPtr.Zero
+                && IntPtr.Size == 8)
+                Kernel32.LoadLibraryW(folder + "arm64\\sysfacts.dll");
             prepared = true;
         }
 
-        // The folder of Sysfacts.Net.dll, or of the application when the
-        // assembly has no file of its own; null when neither is a full path.
-        static string AssemblyFolder()
+        static string ProgramFolder()
         {
-            string location = typeof(SysFacts).Assembly.Location;
-            if (location == null || location.Length == 0) location = AppDomain.CurrentDomain.BaseDirectory + "\\";
-            int end = location.LastIndexOf('\\');
-            if (location.LastIndexOf('/') > end) end = location.LastIndexOf('/');
-            if (end <= 0 || !Rooted(location)) return null;
-            return location.Substring(0, end + 1);
+            string folder = AppContext.BaseDirectory;
+            if (!Rooted(folder)) return null;
+            char last = folder[folder.Length - 1];
+            return last == '\\' || last == '/' ? folder : folder + "\\";
+        }
+
+        // For a message: a DLL of the program's folders that exists but does
+        // not load, with Windows' error.
+        static string Preloaded()
+        {
+            string folder = ProgramFolder();
+            if (folder == null) return "";
+            string[] names = IntPtr.Size == 4 ? new[] { "x86" } : new[] { "x64", "arm64" };
+            for (int i = 0; i < names.Length; i++) {
+                string path = folder + names[i] + "\\sysfacts.dll";
+                if (Kernel32.GetFileAttributesW(path) == -1 || Kernel32.LoadLibraryW(path) != IntPtr.Zero) continue;
+                return " " + path + " was found but could not be loaded (error " + Marshal.GetLastWin32Error().ToString() + ").";
+            }
+            return "";
         }
 
         // A drive-letter or UNC path: nothing relative to the current directory.
@@ -274,8 +279,6 @@ namespace Sysfacts
             if ((path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/')) return true;
             return path[1] == ':' && (path[2] == '\\' || path[2] == '/');
         }
-
-        static string Preloaded() { return preloadFailure ?? ""; }
 
         // Which process this is and which of the package's files it needs.
         static string Needed()
@@ -289,7 +292,7 @@ namespace Sysfacts
             }
             return "This is a " + (IntPtr.Size * 8).ToString() + "-bit process (IntPtr.Size " + IntPtr.Size.ToString() + ", "
                 + folder + "), which needs the sysfacts.dll of the Sysfacts package's runtimes/" + folder + "/native/ folder"
-                + " (for a .NET Framework project, " + folder.Substring(4) + "\\sysfacts.dll beside Sysfacts.Net.dll).";
+                + " (for a .NET Framework project, " + folder.Substring(4) + "\\sysfacts.dll beside the program).";
         }
 
         static string AllNames() { return string.Join(", ", Export.Names); }

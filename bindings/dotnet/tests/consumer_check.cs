@@ -34,7 +34,14 @@ static class ConsumerCheck
         }
     }
 
-    static string Shown(string text) { return text == null ? "null" : "\"" + text.Replace("\r", "\\r").Replace("\n", "\\n") + "\""; }
+    // A text as a message shows it: escaped, a long one cut to its start and length.
+    static string Shown(string text)
+    {
+        if (text == null) return "null";
+        string start = text.Length > 80 ? text.Substring(0, 60) : text;
+        start = "\"" + start.Replace("\r", "\\r").Replace("\n", "\\n") + "\"";
+        return text.Length > 80 ? start + "... (" + text.Length + " units)" : start;
+    }
 
     // The typed calls by export name, in the .def's order.
     static readonly KeyValuePair<string, Func<string>>[] Typed = {
