@@ -129,7 +129,7 @@ int checkMain(int argc, wchar_t** argv) {
         checkBufferConvention(name, call, answer);
         checkGuardedBuffers(name, call, answer);
     }
-    setContext("");
+    clearContext();
     FreeLibrary(dll);
     return finish();
 }

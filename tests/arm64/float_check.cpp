@@ -27,8 +27,10 @@ constexpr Mode kModes[] = {
     {"rounding toward minus infinity, default NaN", (2ull << 22) | (1ull << 25)},
 };
 
-// Cumulative flags the host has raised (IOC, IXC), which must survive.
-constexpr unsigned long long kHostFlags = 0x11;
+// Cumulative flags the host has raised, which must survive: invalid
+// operation and inexact (IXC, which the diagonal itself raises), and
+// invalid operation alone, which shows an FPSR left unrestored.
+constexpr unsigned long long kHostFlags[] = {0x11, 0x01};
 
 }  // namespace
 
@@ -44,29 +46,33 @@ extern "C" int checkMain(int, wchar_t**) {
     ReleaseDC(nullptr, dc);
 
     const unsigned long long original = readFpcr();
-    for (const Mode& mode : kModes) {
-        for (const auto& d : sysfacts::testing::kDiagonalCases) {
-            setContext("FPCR %s (0x%llx), %d x %d mm", mode.name, mode.fpcr, d.widthMm, d.heightMm);
-            writeFpsr(kHostFlags);
+    for (const unsigned long long flags : kHostFlags) {
+        for (const Mode& mode : kModes) {
+            for (const auto& d : sysfacts::testing::kDiagonalCases) {
+                setContext("FPSR 0x%llx, FPCR %s (0x%llx), %d x %d mm", flags, mode.name, mode.fpcr, d.widthMm,
+                           d.heightMm);
+                writeFpsr(flags);
+                writeFpcr(mode.fpcr);
+                const long long tenths = sysfacts::diagonalTenthsOfInch(d.widthMm, d.heightMm);
+                const unsigned long long control = readFpcr(), status = readFpsr();
+                writeFpcr(original);
+                ok(tenths == d.tenths, "%lld tenths of an inch, expected %lld", tenths, d.tenths);
+                ok(control == mode.fpcr, "the FPCR became 0x%llx", control);
+                ok(status == flags, "the FPSR became 0x%llx", status);
+            }
+            setContext("FPSR 0x%llx, FPCR %s (0x%llx), getScreenInch", flags, mode.name, mode.fpcr);
+            writeFpsr(flags);
             writeFpcr(mode.fpcr);
-            const long long tenths = sysfacts::diagonalTenthsOfInch(d.widthMm, d.heightMm);
+            const int length = inch(answer, 64);
             const unsigned long long control = readFpcr(), status = readFpsr();
             writeFpcr(original);
-            ok(tenths == d.tenths, "%lld tenths of an inch, expected %lld", tenths, d.tenths);
+            ok(textEqual(answer, reference) && length == lstrlenW(reference), "got %s, expected %s",
+               utf8(answer, shown), utf8(reference, wanted));
             ok(control == mode.fpcr, "the FPCR became 0x%llx", control);
-            ok(status == kHostFlags, "the FPSR became 0x%llx", status);
+            ok(status == flags, "the FPSR became 0x%llx", status);
         }
-        setContext("FPCR %s (0x%llx), getScreenInch", mode.name, mode.fpcr);
-        writeFpsr(kHostFlags);
-        writeFpcr(mode.fpcr);
-        const int length = inch(answer, 64);
-        const unsigned long long control = readFpcr();
-        writeFpcr(original);
-        ok(textEqual(answer, reference) && length == lstrlenW(reference), "got %s, expected %s",
-           utf8(answer, shown), utf8(reference, wanted));
-        ok(control == mode.fpcr, "the FPCR became 0x%llx", control);
     }
-    setContext("");
+    clearContext();
     FreeLibrary(dll);
     return finish();
 }

@@ -1,20 +1,11 @@
 /* Shared by the ARM64 test programs. There is no C or C++ runtime for
  * aarch64 Windows here, so they are C (and one freestanding C++ file) over
  * kernel32 and user32 alone: this header gives them their entry point, the
- * command line, output, files, and checks that say what failed.
- *
- * A check is ok(condition, format, ...): when the condition is false it
- * prints "FAIL: file.c:42: <context>: <message>" and counts a failure. The
- * context is what the program set last with setContext(format, ...), e.g.
+ * command line, files and the library's exports; the checks (ok, skip,
+ * the context stack, say, finish) are those of every Windows test program,
+ * tests/check.h, e.g.
  *     FAIL: answers_check.c:61: export osCountry, capacity 3: got 15, expected 16
- * A check the platform cannot make is skip(format, ...): it prints
- * "SKIP: file.c:42: ..." and, with no failure, the program exits 77, which
- * ctest shows as skipped rather than passed.
- * A program defines checkMain(argc, argv) and ends with finish().
- * Formats take %d, %u, %x (unsigned long long: %llx) and %s (UTF-8); the
- * harness formats them itself, since user32's wvsprintfA in this Wine (an
- * ELF build) reads its va_list in the Linux layout, not Windows'.
- * Only the main thread checks. */
+ * A program defines checkMain(argc, argv) and ends with finish(). */
 #ifndef SYSFACTS_TESTS_ARM64_HARNESS_H
 #define SYSFACTS_TESTS_ARM64_HARNESS_H
 
@@ -22,6 +13,7 @@
 
 #include <stdarg.h>
 
+#include "check.h"
 #include "exports/export_list.h"
 
 #ifdef __cplusplus
@@ -42,113 +34,6 @@ enum { kExportCount = sizeof kExports / sizeof kExports[0] };
 
 /* The longest text a test takes from the library or a file, NUL included. */
 enum { kTextUnits = 4096 };
-
-static int harnessPasses, harnessFailures, harnessSkips;
-static char harnessContext[256];
-
-/* format with args into out (size bytes, NUL included); its length. */
-static inline int formatText(char* out, int size, const char* format, va_list args) {
-    int length = 0;
-#define HARNESS_PUT(c) do { if (length < size - 1) out[length++] = (c); } while (0)
-    for (const char* at = format; *at != '\0'; ++at) {
-        if (*at != '%') {
-            HARNESS_PUT(*at);
-            continue;
-        }
-        int wide = 0;
-        while (at[1] == 'l') ++wide, ++at;
-        const char kind = *++at;
-        if (kind == 's') {
-            for (const char* text = va_arg(args, const char*); *text != '\0'; ++text) HARNESS_PUT(*text);
-        } else if (kind == 'd' || kind == 'u' || kind == 'x') {
-            unsigned long long value;
-            int negative = 0;
-            if (kind == 'd') {
-                const long long number = wide >= 2 ? va_arg(args, long long) : va_arg(args, int);
-                negative = number < 0;
-                value = negative ? 0ull - (unsigned long long)number : (unsigned long long)number;
-            } else {
-                value = wide >= 2 ? va_arg(args, unsigned long long) : va_arg(args, unsigned int);
-            }
-            const unsigned base = kind == 'x' ? 16 : 10;
-            char digits[24];
-            int count = 0;
-            do {
-                digits[count++] = "0123456789abcdef"[value % base];
-                value /= base;
-            } while (value != 0);
-            if (negative) HARNESS_PUT('-');
-            while (count > 0) HARNESS_PUT(digits[--count]);
-        } else {
-            HARNESS_PUT('%');
-            if (kind == '\0') break;
-            HARNESS_PUT(kind);
-        }
-    }
-#undef HARNESS_PUT
-    out[length] = '\0';
-    return length;
-}
-
-static inline void say(const char* format, ...) {
-    char text[1100];
-    va_list args;
-    va_start(args, format);
-    const int length = formatText(text, sizeof text, format, args);
-    va_end(args);
-    DWORD written = 0;
-    if (length > 0) WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, (DWORD)length, &written, NULL);
-}
-
-static inline void setContext(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    formatText(harnessContext, sizeof harnessContext, format, args);
-    va_end(args);
-}
-
-static inline const char* baseName(const char* path) {
-    const char* name = path;
-    for (const char* at = path; *at != '\0'; ++at)
-        if (*at == '/' || *at == '\\') name = at + 1;
-    return name;
-}
-
-/* "TAG: file.c:42: <context>: <message>" */
-static inline void report(const char* tag, const char* file, int line, const char* format, va_list args) {
-    char message[1024];
-    formatText(message, sizeof message, format, args);
-    say("%s: %s:%d: %s%s%s\n", tag, baseName(file), line, harnessContext, harnessContext[0] ? ": " : "", message);
-}
-
-static inline int checkAt(const char* file, int line, int condition, const char* format, ...) {
-    if (condition) {
-        ++harnessPasses;
-        return 1;
-    }
-    va_list args;
-    va_start(args, format);
-    report("FAIL", file, line, format, args);
-    va_end(args);
-    ++harnessFailures;
-    return 0;
-}
-#define ok(condition, ...) checkAt(__FILE__, __LINE__, (condition) ? 1 : 0, __VA_ARGS__)
-
-static inline void skipAt(const char* file, int line, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    report("SKIP", file, line, format, args);
-    va_end(args);
-    ++harnessSkips;
-}
-#define skip(...) skipAt(__FILE__, __LINE__, __VA_ARGS__)
-
-static inline int finish(void) {
-    say("%d passed, %d failed, %d skipped\n", harnessPasses, harnessFailures, harnessSkips);
-    if (harnessFailures != 0) return 1;
-    return harnessSkips == 0 ? 0 : 77;
-}
 
 /* A UTF-16 text as UTF-8 for a message, at most 1000 bytes of it. */
 static inline const char* utf8(const wchar_t* text, char* out) {
@@ -252,6 +137,7 @@ void __cdecl mainCRTStartup(void) {
     static wchar_t* argv[64];
     lstrcpynW(line, GetCommandLineW(), sizeof line / sizeof line[0]);
     const int argc = splitCommandLine(line, argv, 63);
+    startWatchdog();
     ExitProcess((UINT)checkMain(argc, argv));
 }
 #endif

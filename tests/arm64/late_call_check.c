@@ -25,7 +25,7 @@ int checkMain(int argc, wchar_t** argv) {
         Export call = resolveExport(dll, kExports[e].name);
         ok(call != NULL && keep(kExports[e].name, call) == 1, "late-caller.dll did not keep it");
     }
-    setContext("");
+    clearContext();
     atExit();
     /* Ends the process with both DLLs loaded. */
     return finish();

@@ -30,8 +30,7 @@ static void lateCalls(void) {
         const int empty = length == 2 && buffer[0] == L'"' && buffer[1] == L'"' && buffer[2] == L'\0';
         say("%s after the library's detach: %s (%d units)\n", k->name,
             same ? "the same text" : empty ? "\"\"" : "neither the same text nor \"\"", length);
-        if (!same && !empty)
-            say("FAIL: late_caller.c: export %s, capacity %d: a malformed or changed text\n", k->name, kUnits);
+        ok(same || empty, "export %s, capacity %d: a malformed or changed text", k->name, kUnits);
         ++checked;
     }
     say("late calls checked: %d\n", checked);

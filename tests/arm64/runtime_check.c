@@ -104,6 +104,6 @@ int checkMain(int argc, wchar_t** argv) {
     ok(atExitRuns == 2 && atExitOrder[0] == 2 && atExitOrder[1] == 1, "ran %d functions, not the latest first",
        atExitRuns);
     ok(atexit(first) != 0, "accepted a registration after the table ran");
-    setContext("");
+    clearContext();
     return finish();
 }

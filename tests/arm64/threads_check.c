@@ -77,6 +77,6 @@ int checkMain(int argc, wchar_t** argv) {
         }
         FreeLibrary(dll);
     }
-    setContext("");
+    clearContext();
     return finish();
 }

@@ -163,6 +163,6 @@ int checkMain(int argc, wchar_t** argv) {
     ok(blocksAfter - blocksBefore < cycles / 2 + 1, "%d heap blocks in use, %d before", blocksAfter, blocksBefore);
     say("after %d cycles: %d handles (%d before), %d heap blocks (%d before)\n", cycles, (int)handlesAfter,
         (int)handlesBefore, blocksAfter, blocksBefore);
-    setContext("");
+    clearContext();
     return finish();
 }

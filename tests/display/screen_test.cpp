@@ -1,5 +1,8 @@
 #include "display/screen.h"
 
+#include "display/diagonal.h"
+#include "display/diagonal_cases.h"
+
 #include "case_name.h"
 
 #include "exports/export_calls.h"
@@ -17,14 +20,12 @@
 #endif
 
 namespace sysfacts {
+namespace testing {
+void PrintTo(const DiagonalCase& c, std::ostream* os) { *os << c.widthMm << "x" << c.heightMm; }
+}  // namespace testing
 namespace {
 
-struct DiagonalCase {
-    int widthMm, heightMm;
-    std::int64_t tenths;
-};
-
-void PrintTo(const DiagonalCase& c, std::ostream* os) { *os << c.widthMm << "x" << c.heightMm; }
+using testing::DiagonalCase;
 
 class Diagonal : public ::testing::TestWithParam<DiagonalCase> {};
 
@@ -35,16 +36,7 @@ TEST_P(Diagonal, IsRoundedHalfUpToTenthsOfAnInch) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Screens, Diagonal,
-    ::testing::Values(DiagonalCase{344, 194, 155}, DiagonalCase{527, 296, 238},
-                      DiagonalCase{598, 336, 270}, DiagonalCase{160, 90, 72},
-                      DiagonalCase{0, 0, 0},
-                      DiagonalCase{524, 175, 217},    // 217.4999991: just below the half
-                      DiagonalCase{1949, 108, 769},   // 768.5000040: just above it
-                      DiagonalCase{254, 0, 100},     // one dimension only
-                      // 51455516.3 inches; fused into one multiply-add, the
-                      // sum of squares rounds once and gives .2
-                      DiagonalCase{1244021720, 400725387, 514555163}),
+    Screens, Diagonal, ::testing::ValuesIn(testing::kDiagonalCases),
     [](const auto& info) {
         return "mm" + std::to_string(info.param.widthMm) + "x" + std::to_string(info.param.heightMm);
     });

@@ -58,13 +58,14 @@ TEST(ExportList, IsTheExportTableOfTheDefFile) {
 SYSFACTS_EXPORT_LIST(SYSFACTS_HAS_EXPORT_FORM)
 #undef SYSFACTS_HAS_EXPORT_FORM
 
-// ... and each a function of its own: no name of the list stands for another.
-TEST(ExportList, NamesSevenDistinctFunctionsOfThePublicHeader) {
+// ... and each a function of its own: no name of the list stands for
+// another (a macro or an alias in the header making two names one). How
+// many there are is the .def's to say, above.
+TEST(ExportList, NamesDistinctFunctionsOfThePublicHeader) {
 #define SYSFACTS_FUNCTION(name, ordinal) {#name, name},
     const std::vector<std::pair<std::string, ExportFunction>> functions = {
         SYSFACTS_EXPORT_LIST(SYSFACTS_FUNCTION)};
 #undef SYSFACTS_FUNCTION
-    EXPECT_EQ(functions.size(), 7u);
     for (std::size_t i = 0; i < functions.size(); ++i)
         for (std::size_t j = i + 1; j < functions.size(); ++j)
             EXPECT_NE(functions[i].second, functions[j].second)

@@ -40,8 +40,7 @@ struct Answer {
 
 TEST(NoOperatorNew, EveryExportAnswersInFullWhileOperatorNewFails) {
     fake::State& system = fake::state();
-    system.version = {6, 1, 7601, 1};
-    system.ntdllMissing = true;
+    fake::windows7(system);
     system.uiLanguage = 1031;
     system.timeZone.bias = 300;
     system.country = L"Germany";

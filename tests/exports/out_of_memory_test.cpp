@@ -20,9 +20,7 @@ class OutOfMemory : public Registry {
 protected:
     void SetUp() override {
         Registry::SetUp();
-        system.version = {6, 1, 7601, 1};
-        system.ntdllMissing = true;
-        system.uiLanguage = 1033;
+        fake::windows7(system);
         system.timeZone.bias = -60;
         system.country = L"Germany";
         system.screenWidth = 1280;

@@ -31,7 +31,6 @@ TEST(Quoted, WrapsTheValueInQuoteCharacters) {
 struct CopyCase {
     const char* what;
     int capacity;
-    bool nullBuffer;
     std::wstring expectedPrefix;  // what the buffer starts with afterwards
     int untouchedFrom;            // first unit that must keep the sentinel
 };
@@ -45,7 +44,7 @@ TEST_P(CopyResultCapacity, WritesOnlyWithinTheCapacityAndReturnsTheLength) {
     const std::wstring text = L"\"abcd\"";  // 6 units
     constexpr wchar_t kSentinel = 0x2A2A;
     std::vector<wchar_t> buffer(16, kSentinel);
-    const int length = copyResult(text, c.nullBuffer ? nullptr : buffer.data(), c.capacity);
+    const int length = copyResult(text, buffer.data(), c.capacity);
     EXPECT_EQ(length, 6);
     for (std::size_t i = 0; i < c.expectedPrefix.size(); ++i)
         EXPECT_EQ(buffer[i], c.expectedPrefix[i]) << "unit " << i;
@@ -55,15 +54,22 @@ TEST_P(CopyResultCapacity, WritesOnlyWithinTheCapacityAndReturnsTheLength) {
 
 INSTANTIATE_TEST_SUITE_P(
     Capacities, CopyResultCapacity,
-    ::testing::Values(CopyCase{"ample", 16, false, std::wstring(L"\"abcd\"\0", 7), 7},
-                      CopyCase{"lengthPlusOne", 7, false, std::wstring(L"\"abcd\"\0", 7), 7},
-                      CopyCase{"length", 6, false, std::wstring(L"\0", 1), 1},
-                      CopyCase{"one", 1, false, std::wstring(L"\0", 1), 1},
-                      CopyCase{"zero", 0, false, L"", 0},
-                      CopyCase{"minusOne", -1, false, L"", 0},
-                      CopyCase{"intMin", INT_MIN, false, L"", 0},
-                      CopyCase{"nullBuffer", 16, true, L"", 0}),
+    ::testing::Values(CopyCase{"ample", 16, std::wstring(L"\"abcd\"\0", 7), 7},
+                      CopyCase{"lengthPlusOne", 7, std::wstring(L"\"abcd\"\0", 7), 7},
+                      CopyCase{"length", 6, std::wstring(L"\0", 1), 1},
+                      CopyCase{"one", 1, std::wstring(L"\0", 1), 1},
+                      CopyCase{"zero", 0, L"", 0},
+                      CopyCase{"minusOne", -1, L"", 0},
+                      CopyCase{"intMin", INT_MIN, L"", 0}),
     NameFromWhat());
+
+// A null buffer is a question for the length, whatever capacity comes with
+// it: nothing is written (a write would fault here) on either the fitting
+// or the short path.
+TEST(CopyResult, ANullBufferOfAnyCapacityGetsTheLengthAlone) {
+    for (const int capacity : {16, 7, 6, 1, 0, -1, INT_MIN})
+        EXPECT_EQ(copyResult(L"\"abcd\"", nullptr, capacity), 6) << "capacity " << capacity;
+}
 
 // The text at the very end of its storage, the destination exactly as long
 // as the capacity says, both followed by a guard page: a copy that reads a

@@ -41,9 +41,7 @@ class StalledFirstCall : public Registry, public ::testing::WithParamInterface<c
 protected:
     void SetUp() override {
         Registry::SetUp();
-        system.version = {6, 1, 7601, 1};
-        system.ntdllMissing = true;
-        system.uiLanguage = 1033;
+        fake::windows7(system);
         system.timeZone.bias = -330;
         std::wcsncpy(system.timeZone.standardName, L"India Standard Time", 32);
         system.country = L"India";

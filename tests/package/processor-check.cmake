@@ -5,6 +5,9 @@
 # architecture id (or -), and the processor it builds for.
 set(rows
     "i686|4|-|x86" "x86_64|8|-|x64" "AMD64|8|x64|x64" "aarch64|8|-|arm64" "ARM64|8|-|arm64"
+    # Windows' own name for x64 with no compiler id (GCC, Ninja on Windows):
+    # the pointer size alone would let the ARM64 package through.
+    "AMD64|8|-|x64"
     # Visual Studio building for ARM64 on an x64 machine.
     "AMD64|8|ARM64|arm64"
     "AMD64|4|X86|x86")

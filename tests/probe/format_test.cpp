@@ -11,11 +11,15 @@
 namespace probe {
 namespace {
 
-// Shows a UTF-16 text in a failure message, units beyond ASCII as \uXXXX.
+// Shows a UTF-16 text in a failure message, units beyond ASCII as \uXXXX
+// and a backslash doubled, so that an escape and the unit it stands for
+// look different.
 std::string shown(const std::u16string& text) {
     std::string out;
     for (const char16_t unit : text) {
-        if (unit >= 0x20 && unit < 0x7F) {
+        if (unit == u'\\') {
+            out += "\\\\";
+        } else if (unit >= 0x20 && unit < 0x7F) {
             out += static_cast<char>(unit);
         } else {
             char escape[8];
@@ -24,6 +28,15 @@ std::string shown(const std::u16string& text) {
         }
     }
     return out;
+}
+
+// The same units, one for one; the failure shows both texts.
+testing::AssertionResult sameUnits(const std::u16string& actual, const std::u16string& expected) {
+    if (actual == expected) return testing::AssertionSuccess();
+    std::size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at]) ++at;
+    return testing::AssertionFailure() << "got \"" << shown(actual) << "\", expected \"" << shown(expected)
+                                       << "\" (they differ from unit " << at << ")";
 }
 
 // Reads a JSON string literal back, the way a JSON parser does, so that a
@@ -72,8 +85,8 @@ class JsonStringTest : public testing::TestWithParam<JsonCase> {};
 TEST_P(JsonStringTest, EscapesEveryUnitThatNeedsItAndKeepsTheRest) {
     const JsonCase& c = GetParam();
     const std::u16string literal = jsonString(c.value);
-    EXPECT_EQ(shown(literal), shown(c.literal)) << "row " << c.name;
-    EXPECT_EQ(shown(decodeJsonString(literal)), shown(c.value)) << "row " << c.name << ": read back";
+    EXPECT_TRUE(sameUnits(literal, c.literal)) << "row " << c.name;
+    EXPECT_TRUE(sameUnits(decodeJsonString(literal), c.value)) << "row " << c.name << ": read back";
     // Lone surrogates are escaped, so UTF-8 holds the literal without loss.
     EXPECT_EQ(toUtf8(literal).find("\xEF\xBF\xBD"), std::string::npos) << "row " << c.name;
 }
@@ -119,7 +132,7 @@ TEST(WithoutQuotes, RemovesOnlyAnEnclosingPair) {
     } rows[] = {
         {u"\"1033\"", u"1033"}, {u"\"\"", u""}, {u"\"", u"\""}, {u"1033", u"1033"}, {u"\"a\"b\"", u"a\"b"},
     };
-    for (const auto& row : rows) EXPECT_EQ(shown(withoutQuotes(row.answer)), shown(row.value)) << shown(row.answer);
+    for (const auto& row : rows) EXPECT_TRUE(sameUnits(withoutQuotes(row.answer), row.value)) << shown(row.answer);
 }
 
 std::vector<Answer> sampleAnswers() {
@@ -132,20 +145,20 @@ std::vector<Answer> sampleAnswers() {
 }
 
 TEST(AnswersJson, OneObjectOfTheAnswersWithoutQuotesAndNullForAMissingExport) {
-    EXPECT_EQ(shown(answersJson(sampleAnswers())),
-              shown(u"{\"osDetail\": \"Microsoft Windows 10 (10.0.19045)\", \"osLanguage\": \"1033\", "
-                    u"\"getInstallSoft\": \"itunes \\\"x\\\", \", \"getScreenInch\": null}"));
+    EXPECT_TRUE(sameUnits(answersJson(sampleAnswers()),
+                          u"{\"osDetail\": \"Microsoft Windows 10 (10.0.19045)\", \"osLanguage\": \"1033\", "
+                          u"\"getInstallSoft\": \"itunes \\\"x\\\", \", \"getScreenInch\": null}"));
 }
 
 TEST(AnswersTable, EveryAnswerStartsInOneColumnAndControlsAreShownEscaped) {
     std::vector<Answer> answers = sampleAnswers();
     answers.push_back({"osCountry", true, u"\"Evil\x1b[2J\xD800\""});
     const std::u16string table = answersTable(answers);
-    EXPECT_EQ(shown(table), shown(u"osDetail        \"Microsoft Windows 10 (10.0.19045)\"\n"
-                                  u"osLanguage      \"1033\"\n"
-                                  u"getInstallSoft  \"itunes \"x\", \"\n"
-                                  u"getScreenInch   (not exported by this sysfacts.dll)\n"
-                                  u"osCountry       \"Evil\\u001b[2J\\ud800\"\n"));
+    EXPECT_TRUE(sameUnits(table, u"osDetail        \"Microsoft Windows 10 (10.0.19045)\"\n"
+                                 u"osLanguage      \"1033\"\n"
+                                 u"getInstallSoft  \"itunes \"x\", \"\n"
+                                 u"getScreenInch   (not exported by this sysfacts.dll)\n"
+                                 u"osCountry       \"Evil\\u001b[2J\\ud800\"\n"));
 }
 
 struct ReadableCase {
@@ -162,7 +175,7 @@ class Readable : public ::testing::TestWithParam<ReadableCase> {};
 // break the line, and every escape in the table is one the probe wrote.
 TEST_P(Readable, TheTableShowsInvisibleUnitsAndBackslashesEscaped) {
     const std::vector<Answer> answers = {{"osCountry", true, GetParam().text}};
-    EXPECT_EQ(shown(answersTable(answers)), shown(u"osCountry  " + GetParam().shownAs + u"\n")) << GetParam().what;
+    EXPECT_TRUE(sameUnits(answersTable(answers), u"osCountry  " + GetParam().shownAs + u"\n")) << GetParam().what;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -190,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(AnswersJson, KeepsWhatTheTableEscapes) {
     const std::vector<Answer> answers = {{"osCountry", true, u"\"a\u202Eb\\u0041\""}};
-    EXPECT_EQ(shown(answersJson(answers)), shown(u"{\"osCountry\": \"a\u202Eb\\\\u0041\"}"));
+    EXPECT_TRUE(sameUnits(answersJson(answers), u"{\"osCountry\": \"a\u202Eb\\\\u0041\"}"));
 }
 
 }  // namespace

@@ -42,7 +42,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!locked) {
         const std::size_t at = expected.find(L"tovrel long key, ");
         if (!ok(at != std::wstring::npos, "the expected text has no \"tovrel long key, \""))
-            return harness::finish();
+            return finish();
         expected.insert(at, L"tovrel locked away, ");
     }
 
@@ -54,15 +54,17 @@ int wmain(int argc, wchar_t** argv) {
         wchar_t key[64];
         swprintf(key, 64, L"sysfacts-bulk-%05d", i);
         if (!ok(harness::addUninstallEntry(key, name), "the test could not add entry %d of 10,000", i))
-            return harness::finish();
+            return finish();
         if (watched) expected += std::wstring(L"zz tovrel bulk ") + (name + 15) + L", ";
     }
 
     HMODULE dll = harness::loadSysfacts();
     harness::Export call = harness::resolveExport(dll, "getInstallSoft");
-    if (call != nullptr)
-        harness::checkEqual(harness::callText(call), L"\"" + expected + L"\"",
-                            "getInstallSoft over bad and many entries");
+    if (call != nullptr) {
+        const std::wstring text = harness::callText(call), wanted = L"\"" + expected + L"\"";
+        ok(text == wanted, "getInstallSoft over bad and many entries: got %s, expected %s",
+           harness::shown(text).c_str(), harness::shown(wanted).c_str());
+    }
     FreeLibrary(dll);
-    return harness::finish();
+    return finish();
 }

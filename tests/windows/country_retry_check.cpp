@@ -34,7 +34,7 @@ int wmain() {
         dll, "kernel32.dll", "GetLocaleInfoW", reinterpret_cast<void*>(failingGetLocaleInfoW)));
     if (!ok(call != nullptr && realGetLocaleInfoW != nullptr, "no osCountry, or it does not import GetLocaleInfoW")) {
         FreeLibrary(dll);
-        return harness::finish();
+        return finish();
     }
     harness::ContextScope context("export osCountry, capacity 260");
     for (int attempt = 1; attempt <= 2; ++attempt) {
@@ -55,5 +55,5 @@ int wmain() {
     ok(std::wstring(buffer) == expected, "kept although reads fail again: got %s", harness::shown(buffer).c_str());
     ok(reads == readsBefore, "read again after a country was kept");
     FreeLibrary(dll);
-    return harness::finish();
+    return finish();
 }

@@ -9,8 +9,9 @@
 int wmain() {
     for (const auto& row : sysfacts::testing::kDiagonalCases) {
         harness::ContextScope context("%d x %d mm", row.widthMm, row.heightMm);
-        harness::checkEqual(static_cast<long long>(sysfacts::diagonalTenthsOfInch(row.widthMm, row.heightMm)),
-                            row.tenths, "tenths of an inch");
+        const long long tenths = sysfacts::diagonalTenthsOfInch(row.widthMm, row.heightMm);
+        ok(tenths == row.tenths, "%d x %d mm: %lld tenths of an inch, expected %lld", row.widthMm, row.heightMm, tenths,
+           row.tenths);
     }
-    return harness::finish();
+    return finish();
 }

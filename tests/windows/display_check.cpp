@@ -12,7 +12,8 @@ int wmain(int argc, wchar_t** argv) {
     }
     const std::wstring pixels = std::to_wstring(GetSystemMetrics(SM_CXSCREEN)) + L"*" +
                                 std::to_wstring(GetSystemMetrics(SM_CYSCREEN));
-    harness::checkEqual(pixels, argv[1], "the screen has the size the test set up");
+    ok(pixels == argv[1], "the screen is %s, not the size the test set up, %s", harness::shown(pixels).c_str(),
+       harness::shown(argv[1]).c_str());
 
     // Shown to tell a changed display from a changed library.
     HDC dc = GetDC(nullptr);
@@ -23,14 +24,18 @@ int wmain(int argc, wchar_t** argv) {
     HMODULE dll = harness::loadSysfacts();
     harness::Export pixel = harness::resolveExport(dll, "getScreenPixel");
     harness::Export inch = harness::resolveExport(dll, "getScreenInch");
-    if (pixel == nullptr || inch == nullptr) return harness::finish();
+    if (pixel == nullptr || inch == nullptr) return finish();
 
     const std::wstring pixelText = L"\"" + std::wstring(argv[1]) + L"\"";
     const std::wstring inchText = L"\"" + std::wstring(argv[2]) + L"\"";
-    harness::checkEqual(harness::callText(pixel), pixelText, "getScreenPixel");
+    const std::wstring pixelAnswer = harness::callText(pixel);
+    ok(pixelAnswer == pixelText, "getScreenPixel: got %s, expected %s", harness::shown(pixelAnswer).c_str(),
+       harness::shown(pixelText).c_str());
     harness::checkBufferConvention(pixel, pixelText);
-    harness::checkEqual(harness::callText(inch), inchText, "getScreenInch");
+    const std::wstring inchAnswer = harness::callText(inch);
+    ok(inchAnswer == inchText, "getScreenInch: got %s, expected %s", harness::shown(inchAnswer).c_str(),
+       harness::shown(inchText).c_str());
     harness::checkBufferConvention(inch, inchText);
     FreeLibrary(dll);
-    return harness::finish();
+    return finish();
 }

@@ -1,11 +1,8 @@
 // Shared by the Windows test programs: loading sysfacts.dll the way a host
-// does, calling its exports, and checks that say what failed.
-//
-// A check is ok(condition, format, ...): when the condition is false it
-// prints "FAIL: file.cpp:42: <context>: <message>" and counts a failure. A
-// check the platform cannot make is skip(format, ...), reported as skipped.
-// The context is a stack the program pushes what it is working on onto
-// (pushContext("export %s", name), ContextScope), e.g.
+// does, calling its exports, texts for messages. The checks are those of
+// every Windows and ARM64 test program (tests/check.h): ok(condition,
+// format, ...), skip(format, ...), the context stack (pushContext,
+// ContextScope below), say() and finish(), e.g.
 //     FAIL: hostile_check.cpp:61: export osCountry, capacity 3: got 15, expected 16
 // The helpers below report the line of their caller and push the export
 // and capacity they are checking. Checks run on the program's main thread.
@@ -21,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "check.h"
 #include "exports/export_list.h"
 
 namespace harness {
@@ -36,19 +34,6 @@ struct ExportName {
 constexpr ExportName kExports[] = {SYSFACTS_EXPORT_LIST(HARNESS_EXPORT_NAME)};
 #undef HARNESS_EXPORT_NAME
 constexpr int kExportCount = static_cast<int>(sizeof kExports / sizeof kExports[0]);
-
-inline int& failures() {
-    static int count = 0;
-    return count;
-}
-inline int& passes() {
-    static int count = 0;
-    return count;
-}
-inline int& skips() {
-    static int count = 0;
-    return count;
-}
 
 inline std::string utf8(const std::wstring& text) {
     const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
@@ -77,34 +62,12 @@ inline std::string shown(const std::wstring& text) {
     return out;
 }
 
-inline std::string formatted(const char* format, va_list args) {
-    char text[1024];
-    std::vsnprintf(text, sizeof text, format, args);
-    return text;
-}
-
-inline std::vector<std::string>& contexts() {
-    static std::vector<std::string> stack;
-    return stack;
-}
-
-__attribute__((format(gnu_printf, 1, 2))) inline void pushContext(const char* format, ...) {
-    va_list args;
-    va_start(args, format);
-    contexts().push_back(formatted(format, args));
-    va_end(args);
-}
-
-inline void popContext() {
-    if (!contexts().empty()) contexts().pop_back();
-}
-
 // Pushes a context for the rest of the enclosing block.
 struct ContextScope {
-    __attribute__((format(gnu_printf, 2, 3))) explicit ContextScope(const char* format, ...) {
+    CHECK_FORMAT(2, 3) explicit ContextScope(const char* format, ...) {
         va_list args;
         va_start(args, format);
-        contexts().push_back(formatted(format, args));
+        pushContextV(format, args);
         va_end(args);
     }
     ~ContextScope() { popContext(); }
@@ -112,89 +75,16 @@ struct ContextScope {
     ContextScope& operator=(const ContextScope&) = delete;
 };
 
-inline const char* baseName(const char* path) {
-    const char* base = path;
-    for (const char* p = path; *p != '\0'; ++p)
-        if (*p == '/' || *p == '\\') base = p + 1;
-    return base;
-}
-
-// "FAIL: file.cpp:42: <context>: <message>", or SKIP for a skipped check.
-inline void printCheck(const char* tag, const char* file, int line, const char* format, va_list args) {
-    std::string where;
-    for (const std::string& context : contexts()) where += (where.empty() ? "" : ", ") + context;
-    const std::string message = formatted(format, args);
-    std::printf("%s: %s:%d: %s%s%s\n", tag, baseName(file), line, where.c_str(), where.empty() ? "" : ": ",
-                message.c_str());
-    std::fflush(stdout);
-}
-
-// The check behind ok(): file and line are those of the check's caller.
-__attribute__((format(gnu_printf, 4, 5))) inline bool okAt(const char* file, int line, bool condition,
-                                                          const char* format, ...) {
-    if (condition) {
-        ++passes();
-        return true;
-    }
-    ++failures();
-    va_list args;
-    va_start(args, format);
-    printCheck("FAIL", file, line, format, args);
-    va_end(args);
-    return false;
-}
-
-#define ok(condition, ...) ::harness::okAt(__FILE__, __LINE__, static_cast<bool>(condition), __VA_ARGS__)
-
-// The older forms; they report the caller's file and line too.
-inline void check(bool condition, const char* what, const char* file = __builtin_FILE(),
-                  int line = __builtin_LINE()) {
-    okAt(file, line, condition, "%s", what);
-}
-
-inline void checkEqual(const std::wstring& actual, const std::wstring& expected, const char* what,
-                       const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
-    okAt(file, line, actual == expected, "%s: got %s, expected %s", what, shown(actual).c_str(),
-         shown(expected).c_str());
-}
-
-inline void checkEqual(long long actual, long long expected, const char* what,
-                       const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
-    okAt(file, line, actual == expected, "%s: got %lld, expected %lld", what, actual, expected);
-}
-
-// A check this platform cannot make (a call it lacks, a counter that does
-// not count): "SKIP: file.cpp:42: <context>: <why>", counted as skipped,
-// never as passed.
-__attribute__((format(gnu_printf, 3, 4))) inline void skipAt(const char* file, int line, const char* format, ...) {
-    ++skips();
-    va_list args;
-    va_start(args, format);
-    printCheck("SKIP", file, line, format, args);
-    va_end(args);
-}
-
-#define skip(...) ::harness::skipAt(__FILE__, __LINE__, __VA_ARGS__)
-
-// The exit code of a program whose checks ran but some could not be made
-// here: ctest reports the test as skipped (SKIP_RETURN_CODE), not passed.
-constexpr int kSkippedExitCode = 77;
-
-// Prints the closing line and gives the program's exit code: 1 when a
-// check failed, 77 when none failed but one was skipped, else 0.
-inline int finish() {
-    std::printf("%d passed, %d failed, %d skipped\n", passes(), failures(), skips());
-    if (failures() != 0) return 1;
-    return skips() != 0 ? kSkippedExitCode : 0;
-}
+// The watchdog of SYSFACTS_CHECK_SECONDS, started before main.
+static const bool kWatchdogStarted = (startWatchdog(), true);
 
 // A UTF-8 file's text; ends the program when it cannot be read.
 inline std::wstring readUtf8File(const wchar_t* path) {
     std::string bytes;
     FILE* file = _wfopen(path, L"rb");
     if (file == nullptr) {
-        std::printf("FAIL: cannot read %s\n", utf8(path).c_str());
-        std::exit(1);
+        ok(false, "cannot read %s", utf8(path).c_str());
+        std::exit(finish());
     }
     char chunk[4096];
     std::size_t n;
@@ -225,8 +115,8 @@ inline std::wstring ownDirectory() {
 inline HMODULE loadSysfacts() {
     HMODULE dll = LoadLibraryW((ownDirectory() + L"sysfacts.dll").c_str());
     if (dll == nullptr) {
-        std::printf("FAIL: cannot load sysfacts.dll (error %lu)\n", GetLastError());
-        std::exit(1);
+        ok(false, "cannot load sysfacts.dll (error %lu)", GetLastError());
+        std::exit(finish());
     }
     return dll;
 }
@@ -274,17 +164,17 @@ inline Export resolveExport(HMODULE dll, const char* name, const char* file = __
                             int line = __builtin_LINE()) {
     ContextScope context("export %s", name);
     const Export byName = exportByName(dll, name);
-    okAt(file, line, byName != nullptr, "not found by name (error %lu)", GetLastError());
+    checkAt(file, line, byName != nullptr, "not found by name (error %lu)", GetLastError());
     bool listed = false;
     for (const auto& e : kExports) {
         if (std::strcmp(e.name, name) != 0) continue;
         listed = true;
         const Export byOrdinal = exportByOrdinal(dll, e.ordinal);
-        okAt(file, line, byOrdinal == byName, "ordinal %u leads to %p, the name to %p",
+        checkAt(file, line, byOrdinal == byName, "ordinal %u leads to %p, the name to %p",
              static_cast<unsigned>(e.ordinal), reinterpret_cast<void*>(byOrdinal),
              reinterpret_cast<void*>(byName));
     }
-    okAt(file, line, listed, "not one of the seven exports");
+    checkAt(file, line, listed, "not one of the seven exports");
     return byName;
 }
 
@@ -305,11 +195,11 @@ inline bool addUninstallEntry(const std::wstring& key, const std::wstring& displ
 inline std::wstring callText(Export call, const char* file = __builtin_FILE(), int line = __builtin_LINE()) {
     ContextScope context("export %s", exportName(call));
     const int length = call(nullptr, 0);
-    if (!okAt(file, line, length >= 0 && length < 1 << 20, "capacity 0 returns %d", length)) return {};
+    if (!checkAt(file, line, length >= 0 && length < 1 << 20, "capacity 0 returns %d", length)) return {};
     std::wstring buffer(static_cast<std::size_t>(length) + 1, L'\x2A2A');
     const int again = call(&buffer[0], length + 1);
-    okAt(file, line, again == length, "capacity %d returns %d, a null buffer %d", length + 1, again, length);
-    okAt(file, line, buffer[static_cast<std::size_t>(length)] == L'\0', "capacity %d: unit %d is 0x%04X, not NUL",
+    checkAt(file, line, again == length, "capacity %d returns %d, a null buffer %d", length + 1, again, length);
+    checkAt(file, line, buffer[static_cast<std::size_t>(length)] == L'\0', "capacity %d: unit %d is 0x%04X, not NUL",
          length + 1, length, static_cast<unsigned>(buffer[static_cast<std::size_t>(length)]));
     buffer.resize(static_cast<std::size_t>(length));
     return buffer;
@@ -325,19 +215,19 @@ inline void checkBufferConvention(Export call, const std::wstring& text, const c
     {
         ContextScope capacity("capacity %d", length + 1);
         const int result = call(&buffer[0], length + 1);
-        okAt(file, line, result == length, "got %d, expected %d", result, length);
-        okAt(file, line, buffer.compare(0, text.size(), text) == 0 && buffer[text.size()] == L'\0',
+        checkAt(file, line, result == length, "got %d, expected %d", result, length);
+        checkAt(file, line, buffer.compare(0, text.size(), text) == 0 && buffer[text.size()] == L'\0',
              "received %s, expected %s and a NUL", shown(buffer.substr(0, text.size() + 1)).c_str(),
              shown(text).c_str());
-        okAt(file, line, buffer[text.size() + 1] == kSentinel, "unit %d, past the capacity, was written",
+        checkAt(file, line, buffer[text.size() + 1] == kSentinel, "unit %d, past the capacity, was written",
              length + 1);
     }
     {
         ContextScope capacity("capacity %d", length);
         buffer.assign(buffer.size(), kSentinel);
         const int result = call(&buffer[0], length);
-        okAt(file, line, result == length, "got %d, expected %d", result, length);
-        okAt(file, line, buffer[0] == L'\0' && buffer[1] == kSentinel,
+        checkAt(file, line, result == length, "got %d, expected %d", result, length);
+        checkAt(file, line, buffer[0] == L'\0' && buffer[1] == kSentinel,
              "a short buffer holds 0x%04X 0x%04X, not a lone NUL", static_cast<unsigned>(buffer[0]),
              static_cast<unsigned>(buffer[1]));
     }
@@ -345,14 +235,14 @@ inline void checkBufferConvention(Export call, const std::wstring& text, const c
         ContextScope scope("capacity %d", capacity);
         buffer.assign(buffer.size(), kSentinel);
         const int result = call(&buffer[0], capacity);
-        okAt(file, line, result == length, "got %d, expected %d", result, length);
-        okAt(file, line, buffer[0] == kSentinel, "the buffer was written (0x%04X)",
+        checkAt(file, line, result == length, "got %d, expected %d", result, length);
+        checkAt(file, line, buffer[0] == kSentinel, "the buffer was written (0x%04X)",
              static_cast<unsigned>(buffer[0]));
     }
     {
         ContextScope scope("null buffer, capacity 100");
         const int result = call(nullptr, 100);
-        okAt(file, line, result == length, "got %d, expected %d", result, length);
+        checkAt(file, line, result == length, "got %d, expected %d", result, length);
     }
 }
 

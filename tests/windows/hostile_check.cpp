@@ -71,5 +71,5 @@ int wmain() {
            harness::shown(text).c_str());
     }
     FreeLibrary(dll);
-    return harness::finish();
+    return finish();
 }

@@ -8,23 +8,23 @@
 int wmain() {
     HMODULE late = LoadLibraryW((harness::ownDirectory() + L"late-caller.dll").c_str());
     if (late == nullptr) {
-        std::printf("FAIL: cannot load late-caller.dll (error %lu)\n", GetLastError());
-        return 1;
+        ok(false, "cannot load late-caller.dll (error %lu)", GetLastError());
+        return finish();
     }
     using Keep = int(__cdecl*)(const char*, harness::Export);
     using AtExit = void(__cdecl*)();
     auto keep = reinterpret_cast<Keep>(reinterpret_cast<void*>(GetProcAddress(late, "keepExport")));
     auto atExit = reinterpret_cast<AtExit>(reinterpret_cast<void*>(GetProcAddress(late, "callAtProcessExit")));
-    harness::check(keep != nullptr && atExit != nullptr, "late-caller.dll has its exports");
-    if (keep == nullptr || atExit == nullptr) return harness::finish();
+    ok(keep != nullptr && atExit != nullptr, "late-caller.dll lacks keepExport or callAtProcessExit");
+    if (keep == nullptr || atExit == nullptr) return finish();
 
     HMODULE dll = harness::loadSysfacts();
     for (const auto& e : harness::kExports) {
         harness::Export call = harness::resolveExport(dll, e.name);
-        harness::check(keep(e.name, call) == 1, "late-caller.dll keeps the export and its text");
+        ok(keep(e.name, call) == 1, "export %s: late-caller.dll could not keep it and its text", e.name);
     }
     atExit();
     std::fflush(stdout);
     // Ends the process with both DLLs loaded.
-    return harness::finish();
+    return finish();
 }

@@ -20,10 +20,9 @@ unsigned int currentState = 0;
 
 // An exception the call let through ends the process; say which call.
 LONG WINAPI unhandled(EXCEPTION_POINTERS* info) {
-    std::printf("FAIL: mxcsr_check.cpp: export getScreenInch, capacity 32, MXCSR 0x%04X (%s): exception 0x%08lX\n",
-                currentState, current, info->ExceptionRecord->ExceptionCode);
-    std::fflush(stdout);
-    TerminateProcess(GetCurrentProcess(), 1);
+    ok(false, "export getScreenInch, capacity 32, MXCSR 0x%04X (%s): exception 0x%08lX", currentState, current,
+       info->ExceptionRecord->ExceptionCode);
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(finish()));
     return EXCEPTION_EXECUTE_HANDLER;
 }
 
@@ -43,7 +42,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring expected = L"\"" + std::wstring(argv[1]) + L"\"";
     HMODULE dll = harness::loadSysfacts();
     harness::Export inch = harness::resolveExport(dll, "getScreenInch");
-    if (inch == nullptr) return harness::finish();
+    if (inch == nullptr) return finish();
 
     const unsigned int original = mxcsr();
     const State states[] = {
@@ -72,5 +71,5 @@ int wmain(int argc, wchar_t** argv) {
         ok(after == s.mxcsr, "the host's MXCSR is 0x%04X afterwards", after);
     }
     FreeLibrary(dll);
-    return harness::finish();
+    return finish();
 }

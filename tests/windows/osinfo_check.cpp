@@ -32,30 +32,35 @@ int wmain(int argc, wchar_t** argv) {
 
     std::wstring majorMinor;
     const std::wstring version = ntVersion(majorMinor);
-    harness::checkEqual(majorMinor, expectedMajorMinor, "the prefix runs the expected version");
+    ok(majorMinor == expectedMajorMinor, "the prefix runs %s, not the expected version %s",
+       harness::shown(majorMinor).c_str(), harness::shown(expectedMajorMinor).c_str());
     if (argc > 3) {
         OSVERSIONINFOW info{};
         info.dwOSVersionInfoSize = sizeof(info);
         GetVersionExW(&info);
-        harness::checkEqual(std::to_wstring(info.dwMajorVersion) + L"." +
-                                std::to_wstring(info.dwMinorVersion),
-                            argv[3], "GetVersionExW reports the older version");
+        const std::wstring reported = std::to_wstring(info.dwMajorVersion) + L"." + std::to_wstring(info.dwMinorVersion);
+        ok(reported == argv[3], "GetVersionExW reports %s, not the older version %s", harness::shown(reported).c_str(),
+           harness::shown(argv[3]).c_str());
     }
 
     HMODULE dll = harness::loadSysfacts();
     harness::Export detail = harness::resolveExport(dll, "osDetail");
     harness::Export language = harness::resolveExport(dll, "osLanguage");
-    if (detail == nullptr || language == nullptr) return harness::finish();
+    if (detail == nullptr || language == nullptr) return finish();
 
     const std::wstring expectedDetail = L"\"" + expectedName + L" (" + version + L")\"";
-    harness::checkEqual(harness::callText(detail), expectedDetail, "osDetail");
+    const std::wstring detailText = harness::callText(detail);
+    ok(detailText == expectedDetail, "osDetail: got %s, expected %s", harness::shown(detailText).c_str(),
+       harness::shown(expectedDetail).c_str());
     harness::checkBufferConvention(detail, expectedDetail);
 
     const std::wstring expectedLanguage =
         L"\"" + std::to_wstring(GetSystemDefaultUILanguage()) + L"\"";
-    harness::checkEqual(harness::callText(language), expectedLanguage, "osLanguage");
+    const std::wstring languageText = harness::callText(language);
+    ok(languageText == expectedLanguage, "osLanguage: got %s, expected %s", harness::shown(languageText).c_str(),
+       harness::shown(expectedLanguage).c_str());
     harness::checkBufferConvention(language, expectedLanguage);
 
     FreeLibrary(dll);
-    return harness::finish();
+    return finish();
 }

@@ -42,7 +42,7 @@ int wmain(int argc, wchar_t** argv) {
 
     HMODULE dll = harness::loadSysfacts();
     harness::Export inch = harness::resolveExport(dll, "getScreenInch");
-    if (inch == nullptr) return harness::finish();
+    if (inch == nullptr) return finish();
 
     const unsigned short original = controlWord();
     const Precision precisions[] = {
@@ -69,9 +69,13 @@ int wmain(int argc, wchar_t** argv) {
         setControlWord(original);
 
         std::printf("%s (control word 0x%04x): %s\n", p.how, before, harness::utf8(buffer).c_str());
-        harness::checkEqual(std::wstring(buffer), expected, p.how);
-        harness::checkEqual(length, static_cast<long long>(expected.size()), "the length of the answer");
-        harness::checkEqual(after, before, "the host's control word is left as it was");
+        pushContext("%s", p.how);
+        ok(std::wstring(buffer) == expected, "got %s, expected %s", harness::shown(buffer).c_str(),
+           harness::shown(expected).c_str());
+        ok(length == static_cast<int>(expected.size()), "the answer's length is %d, expected %d", length,
+           static_cast<int>(expected.size()));
+        ok(after == before, "the host's control word became 0x%04x, not left as it was (0x%04x)", after, before);
+        popContext();
     }
 
     // A host with a C locale of its own: the answers keep "." and no
@@ -82,15 +86,19 @@ int wmain(int argc, wchar_t** argv) {
     } else {
         const std::string hostLocale = german;
         harness::Export pixel = harness::resolveExport(dll, "getScreenPixel");
-        harness::checkEqual(harness::callText(inch), expected, "getScreenInch under a German C locale");
+        const std::wstring inchText = harness::callText(inch);
+        ok(inchText == expected, "getScreenInch under a German C locale: got %s, expected %s",
+           harness::shown(inchText).c_str(), harness::shown(expected).c_str());
         if (pixel != nullptr) {
             const std::wstring pixels = harness::callText(pixel);
-            harness::check(pixels.find_first_of(L".,") == std::wstring::npos,
-                           "getScreenPixel has no grouping under a German C locale");
+            ok(pixels.find_first_of(L".,") == std::wstring::npos,
+               "getScreenPixel under a German C locale has a grouping: %s", harness::shown(pixels).c_str());
         }
-        harness::check(hostLocale == setlocale(LC_ALL, nullptr), "the host's C locale is left as it was");
+        const std::string after = setlocale(LC_ALL, nullptr);
+        ok(hostLocale == after, "the host's C locale became %s, not left as it was (%s)", after.c_str(),
+           hostLocale.c_str());
         setlocale(LC_ALL, "C");
     }
     FreeLibrary(dll);
-    return harness::finish();
+    return finish();
 }

@@ -28,8 +28,8 @@ struct Pressure {
         reservations = static_cast<void**>(VirtualAlloc(nullptr, kMaxReservations * sizeof(void*),
                                                         MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
         if (blocks == nullptr || reservations == nullptr) {
-            std::printf("FAIL: cannot commit the bookkeeping blocks\n");
-            std::exit(1);
+            ok(false, "cannot commit the bookkeeping blocks (error %lu)", GetLastError());
+            std::exit(finish());
         }
     }
 
@@ -119,7 +119,8 @@ int wmain(int argc, wchar_t** argv) {
     callAll(dll, reference);
     FreeLibrary(dll);
     for (int i = 0; i < kExportCount; ++i) {
-        harness::check(wellFormed(reference, i), "every answer is well formed without pressure");
+        ok(wellFormed(reference, i), "export %s without pressure: a malformed text of %d units",
+           harness::kExports[i].name, reference.length[i]);
         std::printf("%s: %s\n", harness::kExports[i].name, harness::utf8(textOf(reference, i)).c_str());
     }
 
@@ -136,20 +137,18 @@ int wmain(int argc, wchar_t** argv) {
         const char* name = harness::kExports[i].name;
         const std::wstring text = textOf(pressed, i);
         std::printf("%s under pressure: %s\n", name, harness::utf8(text).c_str());
-        if (!wellFormed(pressed, i)) {
-            std::printf("FAIL: %s under pressure: malformed text of %d units\n", name, pressed.length[i]);
-            harness::check(false, "every answer under pressure is well formed");
-            continue;
-        }
+        harness::ContextScope context("export %s under pressure", name);
+        if (!ok(wellFormed(pressed, i), "a malformed text of %d units", pressed.length[i])) continue;
         // A Windows call that itself runs out of memory may leave an answer
         // worked out on every call at zero; every kept one is the full text
         // or "".
         if (isKept(i))
-            harness::check(text == textOf(reference, i) || text == L"\"\"",
-                           "an answer under pressure is the full text or \"\"");
+            ok(text == textOf(reference, i) || text == L"\"\"", "got %s, neither the full text %s nor \"\"",
+               harness::shown(text).c_str(), harness::shown(textOf(reference, i)).c_str());
         if (isSurvey(i))
-            harness::checkEqual(textOf(later, i), textOf(reference, i),
-                                "the survey is composed again once memory is back");
+            ok(textOf(later, i) == textOf(reference, i),
+               "once memory is back, the survey is %s, not composed again as %s",
+               harness::shown(textOf(later, i)).c_str(), harness::shown(textOf(reference, i)).c_str());
     }
 
     const DWORD tlsBefore = harness::nextTlsIndex();
@@ -162,7 +161,8 @@ int wmain(int argc, wchar_t** argv) {
         FreeLibrary(dll);
         for (int i = 0; i < kExportCount; ++i) malformed += wellFormed(pressed, i) ? 0 : 1;
     }
-    harness::checkEqual(malformed, 0, "every answer of every cycle is well formed");
-    harness::checkEqual(harness::nextTlsIndex(), tlsBefore, "the next TLS index does not move over the cycles");
-    return harness::finish();
+    ok(malformed == 0, "%d answers of the %d cycles are malformed", malformed, cycles);
+    const DWORD tlsAfter = harness::nextTlsIndex();
+    ok(tlsAfter == tlsBefore, "the next TLS index moved over the cycles from %lu to %lu", tlsBefore, tlsAfter);
+    return finish();
 }

@@ -20,8 +20,7 @@ namespace {
 
 // The command line being checked heads the context of every failure.
 void checking(const std::string& row) {
-    harness::contexts().clear();
-    harness::pushContext("probe %s", row.c_str());
+    setContext("probe %s", row.c_str());
 }
 
 using Export = harness::Export;
@@ -386,5 +385,5 @@ int wmain(int argc, wchar_t** argv) {
     DeleteFileW(copy.c_str());
     RemoveDirectoryW(lone.c_str());
 
-    return harness::finish();
+    return finish();
 }

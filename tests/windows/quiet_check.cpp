@@ -35,9 +35,11 @@ int wmain(int argc, wchar_t** argv) {
             harness::Export call = harness::resolveExport(dll, e.name);
             if (call != nullptr) harness::callText(call);
         }
-        harness::checkEqual(threadCount(), before, "no thread while the library is loaded");
+        const int loaded = threadCount();
+        ok(loaded == before, "%d threads while the library is loaded, %d before", loaded, before);
         FreeLibrary(dll);
     }
-    harness::checkEqual(threadCount(), before, "no thread afterwards");
-    return harness::finish();
+    const int after = threadCount();
+    ok(after == before, "%d threads afterwards, %d before", after, before);
+    return finish();
 }

@@ -58,7 +58,7 @@ int wmain(int argc, wchar_t** argv) {
     const int loads = argc > 1 ? _wtoi(argv[1]) : 10;
     const int threads = argc > 2 ? _wtoi(argv[2]) : 64;
     const std::vector<std::wstring> expected = singleThreadedTexts();
-    if (harness::failures() != 0) return harness::finish();
+    if (checkFailures() != 0) return finish();
     for (int load = 0; load < loads; ++load) {
         harness::ContextScope loadContext("load %d", load + 1);
         HMODULE dll = harness::loadSysfacts();
@@ -90,5 +90,5 @@ int wmain(int argc, wchar_t** argv) {
         }
         FreeLibrary(dll);
     }
-    return harness::finish();
+    return finish();
 }

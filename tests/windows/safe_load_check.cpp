@@ -39,9 +39,7 @@ LONG WINAPI reportCrash(EXCEPTION_POINTERS* info) {
     GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                        static_cast<LPCWSTR>(info->ExceptionRecord->ExceptionAddress), &module);
     if (module != nullptr) GetModuleFileNameW(module, name, MAX_PATH);
-    std::printf("FAIL: access violation at %p in %s\n", info->ExceptionRecord->ExceptionAddress,
-                harness::utf8(name).c_str());
-    std::fflush(stdout);
+    ok(false, "access violation at %p in %s", info->ExceptionRecord->ExceptionAddress, harness::utf8(name).c_str());
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -72,7 +70,7 @@ int inside() {
     }
     CloseHandle(snapshot);
     FreeLibrary(dll);
-    return harness::finish();
+    return finish();
 }
 
 }  // namespace
@@ -97,8 +95,8 @@ int wmain(int argc, wchar_t** argv) {
                         CopyFileW(dll.c_str(), (app + L"sysfacts.dll").c_str(), FALSE) &&
                         CopyFileW(dll.c_str(), (app + L"ntdll.dll").c_str(), FALSE) &&
                         CopyFileW(dll.c_str(), (current + L"ntdll.dll").c_str(), FALSE);
-    harness::check(copied, "the test could lay out its directories");
-    if (!copied) return harness::finish();
+    ok(copied, "the test could not lay out its directories (error %lu)", GetLastError());
+    if (!copied) return finish();
 
     std::wstring commandLine = L"\"" + exe + L"\" --inside";
     STARTUPINFOW startup{};
@@ -107,17 +105,17 @@ int wmain(int argc, wchar_t** argv) {
     std::fflush(stdout);
     if (!CreateProcessW(exe.c_str(), &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr,
                         current.c_str(), &startup, &process)) {
-        harness::check(false, "the copied program starts");
-        return harness::finish();
+        ok(false, "the copied program does not start (error %lu)", GetLastError());
+        return finish();
     }
     WaitForSingleObject(process.hProcess, INFINITE);
     DWORD code = 1;
     GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
-    harness::checkEqual(code, 0, "the copied program passes");
+    ok(code == 0, "the copied program failed (exit code %lu; its FAIL lines are above)", code);
     for (const std::wstring& file : {exe, app + L"sysfacts.dll", app + L"ntdll.dll", current + L"ntdll.dll"})
         DeleteFileW(file.c_str());
     for (const std::wstring& dir : {app, current, base}) RemoveDirectoryW(dir.c_str());
-    return harness::finish();
+    return finish();
 }

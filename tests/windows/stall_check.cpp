@@ -141,7 +141,7 @@ struct FirstCall {
 // lock held for ever: nothing more can be loaded or unloaded, nor can the
 // process end normally.
 [[noreturn]] void endStuck() {
-    harness::finish();
+    finish();
     std::fflush(stdout);
     TerminateProcess(GetCurrentProcess(), 1);
     for (;;) Sleep(INFINITE);
@@ -253,16 +253,16 @@ void besideDllMain(const std::vector<std::wstring>& expected) {
 // process ends with them there.
 int exitChild() {
     HMODULE late = LoadLibraryW((harness::ownDirectory() + L"late-caller.dll").c_str());
-    if (!ok(late != nullptr, "cannot load late-caller.dll (error %lu)", GetLastError())) return harness::finish();
+    if (!ok(late != nullptr, "cannot load late-caller.dll (error %lu)", GetLastError())) return finish();
     using Keep = int(__cdecl*)(const char*, harness::Export);
     using AtExit = void(__cdecl*)();
     auto keep = reinterpret_cast<Keep>(reinterpret_cast<void*>(GetProcAddress(late, "keepExportUncalled")));
     auto atExit = reinterpret_cast<AtExit>(reinterpret_cast<void*>(GetProcAddress(late, "callAtProcessExit")));
-    if (!ok(keep != nullptr && atExit != nullptr, "late-caller.dll lacks its exports")) return harness::finish();
+    if (!ok(keep != nullptr && atExit != nullptr, "late-caller.dll lacks its exports")) return finish();
 
     HMODULE dll = harness::loadSysfacts();
     if (!hook(dll, kGetVersionExW) || !hook(dll, kGetTimeZoneInformation) || !hook(dll, kRegOpenKeyExW))
-        return harness::finish();
+        return finish();
     trap.thread = 0;  // every thread but this one
     trap.proceed = nullptr;
     InterlockedExchange(&trap.armed, 1);
@@ -280,7 +280,7 @@ int exitChild() {
     atExit();
     std::printf("ending the process with 3 threads inside first calls\n");
     std::fflush(stdout);
-    return harness::finish();
+    return finish();
 }
 
 void exitsWithThreadsInside() {
@@ -330,15 +330,15 @@ int wmain(int argc, wchar_t** argv) {
     if (mode == L"exit-child") return exitChild();
     if (mode == L"exit") {
         exitsWithThreadsInside();
-        return harness::finish();
+        return finish();
     }
     const std::vector<std::wstring> expected = referenceTexts();
-    if (harness::failures() != 0) return harness::finish();
+    if (checkFailures() != 0) return finish();
     if (mode == L"terminate")
         terminated(expected);
     else if (mode == L"dllmain")
         besideDllMain(expected);
     else
         ok(false, "usage: stall_check terminate|dllmain|exit");
-    return harness::finish();
+    return finish();
 }

@@ -61,7 +61,7 @@ int wmain(int argc, wchar_t** argv) {
     if (argc > 2 && std::wstring(argv[1]) == L"delete") return deleteChild(argv[2]);
     const int rounds = argc > 1 ? _wtoi(argv[1]) : 3;
     if (!ok(harness::addUninstallEntry(kRaceKey, L"iTunes Race"), "could not add the iTunes Race entry"))
-        return harness::finish();
+        return finish();
 
     wchar_t self[MAX_PATH] = {};
     GetModuleFileNameW(nullptr, self, MAX_PATH);
@@ -107,5 +107,5 @@ int wmain(int argc, wchar_t** argv) {
         deleteFillers();
     }
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(kUninstall) + L"\\" + kRaceKey).c_str());
-    return harness::finish();
+    return finish();
 }

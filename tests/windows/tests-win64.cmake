@@ -36,5 +36,10 @@ sysfacts_wine_test(country-retry-64 win64 country-retry-check)
 # answered but not kept.
 sysfacts_wine_prefix(survey win64)
 sysfacts_wine_test(survey-race-64 survey survey-race-check 5)
+foreach(mode herd terminate suspend)
+    sysfacts_wine_test(claim-${mode}-64 survey claim-check ${mode} 3000)
+    set_tests_properties(claim-${mode}-64 PROPERTIES RESOURCE_LOCK registry-survey)
+endforeach()
+set_tests_properties(survey-race-64 PROPERTIES RESOURCE_LOCK registry-survey)
 
 include(tests/package/package.cmake)

@@ -82,6 +82,7 @@ target_link_options(dllmain-caller PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VI
 add_dependencies(stall-check dllmain-caller late-caller)
 sysfacts_program(mxcsr-check tests/windows/mxcsr_check.cpp)
 sysfacts_program(survey-race-check tests/windows/survey_race_check.cpp)
+sysfacts_program(claim-check tests/windows/claim_check.cpp)
 sysfacts_program(country-retry-check tests/windows/country_retry_check.cpp)
 # The probe as a user runs it.
 # The diagonal as each image's compiler builds it, at sizes up to the largest.
@@ -216,6 +217,17 @@ endforeach()
 # entries make each round slower: three rounds there).
 sysfacts_wine_prefix(survey win32)
 sysfacts_wine_test(survey-race-win32 survey survey-race-check 5)
+# Racing first surveys and a first surveyor ended or suspended mid-walk,
+# over entries of their own (3,000 here; 2,000 beside the bad-data prefix's
+# 10,000): in the same prefixes, one at a time, since they add a watched
+# entry and time the survey.
+foreach(mode herd terminate suspend)
+    sysfacts_wine_test(claim-${mode}-win32 survey claim-check ${mode} 3000)
+    sysfacts_wine_test(claim-${mode}-wow64 baddata claim-check ${mode} 2000)
+    set_tests_properties(claim-${mode}-win32 PROPERTIES RESOURCE_LOCK registry-survey)
+    set_tests_properties(claim-${mode}-wow64 PROPERTIES RESOURCE_LOCK registry-baddata)
+endforeach()
+set_tests_properties(survey-race-win32 PROPERTIES RESOURCE_LOCK registry-survey)
 if(SYSFACTS_XVFB)
     # Xvfb's 2510x1383 screen at its default resolution measures 664 x 366 mm.
     foreach(prefix win64 win32)

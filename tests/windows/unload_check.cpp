@@ -116,7 +116,8 @@ int wmain(int argc, wchar_t** argv) {
     const long gdiBefore = gdiObjects.count ? gdiObjects.count() : 0;
     const SIZE_T bytesBefore = privateBytes();
     for (int i = 0; i < cycles; ++i) cycle();
-    harness::checkEqual(harness::nextTlsIndex(), tlsBefore, "the next TLS index does not move");
+    const DWORD tlsAfter = harness::nextTlsIndex();
+    ok(tlsAfter == tlsBefore, "the next TLS index moved from %lu to %lu over the cycles", tlsBefore, tlsAfter);
     if (handles.count != nullptr)
         ok(handles.count() == handlesBefore, "no handle is left open: %ld handles before the cycles, %ld after (%s)",
            handlesBefore, handles.count(), handles.name);
@@ -132,7 +133,7 @@ int wmain(int argc, wchar_t** argv) {
     const long long grown = static_cast<long long>(privateBytes()) - static_cast<long long>(bytesBefore);
     std::printf("private bytes grew by %lld over %d cycles\n", grown, cycles);
     // Allocator noise stays within a few pages; a leak per cycle would not.
-    harness::check(grown < 1024 * 1024, "private bytes grow by less than 1 MiB");
-    harness::check(GetModuleHandleW(L"sysfacts.dll") == nullptr, "the DLL is unloaded at the end");
-    return harness::finish();
+    ok(grown < 1024 * 1024, "private bytes grew by %lld over %d cycles, 1 MiB or more", grown, cycles);
+    ok(GetModuleHandleW(L"sysfacts.dll") == nullptr, "the DLL is still loaded at the end");
+    return finish();
 }

@@ -10,10 +10,6 @@
 
 namespace {
 
-void checkAt(bool ok, int line, const std::string& what) {
-    harness::check(ok, (std::string(__FILE__) + ":" + std::to_string(line) + ": " + what).c_str());
-}
-
 // The string of the U.S. English, Unicode table; null when it is missing.
 const wchar_t* versionString(std::vector<BYTE>& data, const wchar_t* name) {
     const std::wstring path = std::wstring(L"\\StringFileInfo\\040904b0\\") + name;
@@ -39,35 +35,34 @@ int wmain(int argc, wchar_t** argv) {
     } images[] = {{L"sysfacts.dll", VFT_DLL, L"sysfacts"}, {L"sysfacts-probe.exe", VFT_APP, L"sysfacts-probe"}};
     for (const auto& image : images) {
         const std::string file = harness::utf8(image.file);
+        harness::ContextScope context("%s", file.c_str());
         const std::wstring path = harness::ownDirectory() + image.file;
         DWORD ignored = 0;
         const DWORD size = GetFileVersionInfoSizeW(path.c_str(), &ignored);
-        checkAt(size > 0, __LINE__, file + " has a version resource (GetFileVersionInfoSizeW)");
+        ok(size > 0, "no version resource (GetFileVersionInfoSizeW, error %lu)", GetLastError());
         if (size == 0) continue;
         std::vector<BYTE> data(size);
-        checkAt(GetFileVersionInfoW(path.c_str(), 0, size, data.data()) != 0, __LINE__,
-                file + ": GetFileVersionInfoW reads it");
+        ok(GetFileVersionInfoW(path.c_str(), 0, size, data.data()) != 0, "GetFileVersionInfoW cannot read it (error %lu)",
+           GetLastError());
 
         VS_FIXEDFILEINFO* fixed = nullptr;
         UINT fixedSize = 0;
-        checkAt(VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize) &&
-                    fixed != nullptr && fixedSize >= sizeof(VS_FIXEDFILEINFO),
-                __LINE__, file + ": the resource has a VS_FIXEDFILEINFO");
+        ok(VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&fixed), &fixedSize) && fixed != nullptr &&
+               fixedSize >= sizeof(VS_FIXEDFILEINFO),
+           "the resource has no VS_FIXEDFILEINFO (%u bytes)", fixedSize);
         if (fixed == nullptr) continue;
-        checkAt(fixed->dwSignature == 0xFEEF04BD, __LINE__, file + ": VS_FIXEDFILEINFO signature");
-        checkAt(fixed->dwFileType == image.type, __LINE__,
-                file + ": the file type is " + (image.type == VFT_DLL ? "VFT_DLL" : "VFT_APP") + ", not " +
-                    std::to_string(fixed->dwFileType));
+        ok(fixed->dwSignature == 0xFEEF04BD, "VS_FIXEDFILEINFO's signature is 0x%08lX", fixed->dwSignature);
+        ok(fixed->dwFileType == image.type, "the file type is %lu, not %s", fixed->dwFileType,
+           image.type == VFT_DLL ? "VFT_DLL" : "VFT_APP");
         const struct {
             const char* field;
             DWORD ms, ls;
         } numbers[] = {{"file version", fixed->dwFileVersionMS, fixed->dwFileVersionLS},
                        {"product version", fixed->dwProductVersionMS, fixed->dwProductVersionLS}};
         for (const auto& n : numbers) {
-            char got[64];
-            std::snprintf(got, sizeof got, "%lu.%lu.%lu.%lu", n.ms >> 16, n.ms & 0xFFFF, n.ls >> 16, n.ls & 0xFFFF);
-            checkAt(HIWORD(n.ms) == major && LOWORD(n.ms) == minor && HIWORD(n.ls) == patch && LOWORD(n.ls) == 0,
-                    __LINE__, file + ": the fixed " + n.field + " is the project's version, not " + got);
+            ok(HIWORD(n.ms) == major && LOWORD(n.ms) == minor && HIWORD(n.ls) == patch && LOWORD(n.ls) == 0,
+               "the fixed %s is %lu.%lu.%lu.%lu, not the project's version %u.%u.%u.0", n.field, n.ms >> 16,
+               n.ms & 0xFFFF, n.ls >> 16, n.ls & 0xFFFF, major, minor, patch);
         }
 
         const struct {
@@ -80,13 +75,13 @@ int wmain(int argc, wchar_t** argv) {
         };
         for (const auto& s : strings) {
             const wchar_t* value = versionString(data, s.name);
-            const std::string row = file + ": the string " + harness::utf8(s.name);
-            checkAt(value != nullptr && *value != L'\0', __LINE__, row + " is present");
+            harness::ContextScope row("the string %s", harness::utf8(s.name).c_str());
+            ok(value != nullptr && *value != L'\0', "missing or empty");
             if (value != nullptr && s.expected != nullptr)
-                checkAt(std::wstring(value) == s.expected, __LINE__,
-                        row + " is \"" + harness::utf8(s.expected) + "\", not \"" + harness::utf8(value) + "\"");
+                ok(std::wstring(value) == s.expected, "got %s, expected %s", harness::shown(value).c_str(),
+                   harness::shown(s.expected).c_str());
         }
-        checkAt(versionString(data, L"CompanyName") == nullptr, __LINE__, file + ": there is no CompanyName");
+        ok(versionString(data, L"CompanyName") == nullptr, "a CompanyName is there");
     }
-    return harness::finish();
+    return finish();
 }

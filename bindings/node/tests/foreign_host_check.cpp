@@ -37,5 +37,5 @@ int wmain(int argc, wchar_t** argv) {
         return 2;
     }
     for (int round = 1; round <= 2; ++round) checkLoad(argv[1], round);
-    return harness::finish();
+    return finish();
 }

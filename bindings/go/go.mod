@@ -1,0 +1,3 @@
+module sysfacts.example/sysfacts
+
+go 1.19
