@@ -192,7 +192,7 @@ static class ConsumerCheck
     [DllImport("sysfacts", CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Ansi)]
     static extern int fakeSet(string export, int mode);
     // fake_sysfacts.c's modes.
-    const int AlwaysShort = 1, MaxLength = 2, PastArrays = 3, Churned = 4, Steady = 5;
+    const int AlwaysShort = 1, MaxLength = 2, PastArrays = 3, Churned = 4, Steady = 5, Huge = 6;
 
     // The fake sysfacts.dll of tests/fake_sysfacts.c.
     static void Fake()
@@ -262,6 +262,9 @@ static class ConsumerCheck
             new { Export = "getInstallSoft", Mode = AlwaysShort, Says = "kept growing", Calls = 16 },
             new { Export = "osDetail", Mode = MaxLength, Says = "2147483647", Calls = 1 },
             new { Export = "getScreenPixel", Mode = PastArrays, Says = "2147483639", Calls = 1 },
+            // 2 GB, which a 32-bit process cannot have (OutOfMemoryException
+            // inside); a 64-bit one could, so the row is the 32-bit one's.
+            new { Export = "osLanguage", Mode = IntPtr.Size == 4 ? Huge : PastArrays, Says = IntPtr.Size == 4 ? "could be had" : "2147483639", Calls = 1 },
         };
         int row = 0;
         foreach (var r in rows) {

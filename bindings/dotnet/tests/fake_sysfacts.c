@@ -21,6 +21,7 @@ enum {
     kPastArrays,     /* a length no .NET array can hold */
     kChurned,        /* the first answer one the library did not keep, then a settled one */
     kSteady,         /* the same short text on every call */
+    kHuge,           /* a length whose buffer a 32-bit process cannot have */
 };
 static volatile long modes[kCount];
 
@@ -72,6 +73,7 @@ static int other(int i, wchar_t *b, int c)
     case kPastArrays: if (b != NULL && c > 0) b[0] = 0; return INT_MAX - 8;
     case kChurned: return copy(b, c, call == 1 ? L"\"churned, \"" : L"\"churned, settled, \"");
     case kSteady: return copy(b, c, L"\"steady\"");
+    case kHuge: if (b != NULL && c > 0) b[0] = 0; return 1 << 30;
     default: --calls[i]; return -1;
     }
 }
