@@ -4,11 +4,11 @@
 // rather than each working it out again (a survey of the registry takes
 // seconds, and 32 of them at once take 32 times the work). But nobody waits
 // on a claimer that makes no progress: the claimer stamps the slot with the
-// time of every step of its work, and a caller that finds the stamp older
-// than kStallMilliseconds takes the claim over and does the work itself.
-// A claimer that was killed (TerminateThread, a host ending a worker),
-// suspended, or blocked therefore costs others at most that bound, and the
-// value is kept again by whoever took over.
+// time of every step of its work, and a caller that finds the stamp
+// kStallMilliseconds old takes the claim over and does the work itself. A
+// claimer that was killed (TerminateThread, a host ending a worker),
+// suspended or blocked therefore holds others up by that bound at most,
+// and the value is kept again by whoever took over.
 //
 // The loader lock: a caller inside another DLL's DllMain holds it, and a
 // claimer that needs it (LoadLibraryW, GetModuleHandleW) cannot go on until
@@ -20,10 +20,9 @@
 // value. So the bound alone keeps it safe, and it is the longest wait.
 //
 // A claimer that resumes after its claim was taken over answers the value
-// that was published meanwhile, or its own: it never writes the slot.
-// Nothing holds a lock, and nothing is waited for with one held.
-//
-// The path after the first publication is one acquire load.
+// published meanwhile, or its own: it never writes the slot. Nothing holds
+// a lock, and nothing is waited for with one held. The path after the
+// first publication is one acquire load.
 #pragma once
 
 #include "platform/platform.h"
@@ -63,16 +62,28 @@ constexpr std::uint32_t claimNumber(std::uint32_t word) noexcept { return word >
 constexpr std::uint32_t make(std::uint32_t number, Status s) noexcept { return number << kStatusBits | s; }
 }  // namespace slot_word
 
-// All-zero at start (with a constant-initialised value), so a static slot
-// has no dynamic initialisation in front of its first load.
-template <typename T>
-struct OnceSlot {
+// Set when the library releases its values at unload (closeSlot). No other
+// thread is inside then (at process exit Windows has ended them all; at
+// FreeLibrary none may be), so a claim still held is one that will never
+// be finished, and a caller that comes later (from another DLL's detach)
+// works on its own at once instead of waiting out the bound.
+inline std::atomic<bool> slotsClosing{false};
+
+// A slot's claim, whatever its value's type. All-zero at start.
+struct OnceClaim {
     std::atomic<std::uint32_t> state{slot_word::kEmpty};
     // tickCount() when the current claim was made or last stepped.
     std::atomic<std::uint32_t> lastStep{0};
     // Claims given up without a value (the work failed, or its answer is
     // not to be kept): a caller waits through one at most.
     std::atomic<std::uint32_t> releases{0};
+};
+
+// All-zero at start (with a constant-initialised value), so a static slot
+// has no dynamic initialisation in front of its first load.
+template <typename T>
+struct OnceSlot {
+    OnceClaim claim;
     // Written only by the one caller that moved the slot to kCopying, before
     // it publishes; read only after an acquire load saw kPublished.
     T value;
@@ -81,8 +92,9 @@ struct OnceSlot {
 // The published value, or null while there is none (or the slot is closed).
 template <typename T>
 [[gnu::always_inline]] inline const T* publishedValue(const OnceSlot<T>& slot) noexcept {
-    return slot_word::status(slot.state.load(std::memory_order_acquire)) == slot_word::kPublished ? &slot.value
-                                                                                                : nullptr;
+    return slot_word::status(slot.claim.state.load(std::memory_order_acquire)) == slot_word::kPublished
+               ? &slot.value
+               : nullptr;
 }
 
 // What a claimer's work tells the callers waiting for it: each step shows
@@ -91,18 +103,142 @@ template <typename T>
 class Progress {
 public:
     constexpr Progress() noexcept = default;
-    Progress(std::atomic<std::uint32_t>& state, std::uint32_t claim, std::atomic<std::uint32_t>& lastStep) noexcept
-        : state_(&state), lastStep_(&lastStep), claim_(claim) {}
+    Progress(OnceClaim& claim, std::uint32_t word) noexcept : claim_(&claim), word_(word) {}
 
     void step() const noexcept {
-        if (state_ != nullptr && state_->load(std::memory_order_relaxed) == claim_)
-            lastStep_->store(tickCount(), std::memory_order_relaxed);
+        if (claim_ != nullptr && claim_->state.load(std::memory_order_relaxed) == word_)
+            claim_->lastStep.store(tickCount(), std::memory_order_relaxed);
     }
 
 private:
-    std::atomic<std::uint32_t>* state_ = nullptr;
-    std::atomic<std::uint32_t>* lastStep_ = nullptr;
-    std::uint32_t claim_ = 0;
+    OnceClaim* claim_ = nullptr;
+    std::uint32_t word_ = 0;
+};
+
+// A caller's turn at a slot without a published value: what it found while
+// it waited, and its claim. The part of FirstCall that does not depend on
+// the value's type, so the library holds one copy of it.
+class OnceTurn {
+public:
+    enum class Found { Published, Closed, Claimed, Alone };
+
+    // Waits while another caller's claim makes progress.
+    [[gnu::noinline]] explicit OnceTurn(OnceClaim& claim) noexcept : claim_(claim) {
+        using namespace slot_word;
+        const std::uint32_t releasesSeen = claim_.releases.load(std::memory_order_acquire);
+        std::uint32_t copyWatched = 0, copySince = 0;
+        for (int look = 0;; ++look) {
+            std::uint32_t word = claim_.state.load(std::memory_order_acquire);
+            switch (status(word)) {
+            case kPublished: found_ = Found::Published; return;
+            case kClosed: found_ = Found::Closed; return;
+            case kEmpty:
+                if (take(word)) return;
+                continue;  // another caller claimed it first: look again
+            case kClaimed:
+                if (slotsClosing.load(std::memory_order_relaxed)) return;
+                // A claim was given up while this caller waited: it works on
+                // its own rather than queue behind claim after claim.
+                if (claim_.releases.load(std::memory_order_acquire) != releasesSeen) return;
+                if (stalled(claim_.lastStep.load(std::memory_order_relaxed)) && take(word)) return;
+                break;
+            case kCopying:
+                if (slotsClosing.load(std::memory_order_relaxed)) return;
+                if (word != copyWatched) {
+                    copyWatched = word;
+                    copySince = tickCount();
+                } else if (stalled(copySince)) {
+                    // The copier died or was suspended in its copy, which
+                    // cannot be taken over: every caller works on its own.
+                    claim_.state.compare_exchange_strong(word, make(claimNumber(word), kAbandoned),
+                                                         std::memory_order_acquire, std::memory_order_acquire);
+                    return;
+                }
+                break;
+            default: return;  // abandoned
+            }
+            if (look < kWaitYields)
+                yieldThread();
+            else
+                sleepBriefly();
+        }
+    }
+    // A claim still held is given up: the value failed or is not to be kept.
+    ~OnceTurn() {
+        if (word_ == 0) return;
+        std::uint32_t word = word_;
+        word_ = 0;
+        if (claim_.state.compare_exchange_strong(word, slot_word::make(slot_word::claimNumber(word), slot_word::kEmpty),
+                                                 std::memory_order_release, std::memory_order_relaxed))
+            claim_.releases.fetch_add(1, std::memory_order_release);
+    }
+    OnceTurn(const OnceTurn&) = delete;
+    OnceTurn& operator=(const OnceTurn&) = delete;
+
+    Found found() const noexcept { return found_; }
+    bool claimed() const noexcept { return word_ != 0; }
+    Progress progress() noexcept { return word_ != 0 ? Progress(claim_, word_) : Progress(); }
+
+    // Moves the slot to kCopying for this caller: under its own claim, or
+    // an empty slot; false (the slot's state word in seen) when another
+    // caller's claim, value, abandoned copy or closing is there. Never waits.
+    [[gnu::noinline]] bool beginCopy(std::uint32_t& copying) noexcept {
+        using namespace slot_word;
+        if (word_ != 0) {
+            std::uint32_t word = word_;
+            word_ = 0;
+            copying = make(claimNumber(word), kCopying);
+            if (claim_.state.compare_exchange_strong(word, copying, std::memory_order_acquire,
+                                                     std::memory_order_relaxed))
+                return true;
+        }
+        // No claim of ours (any more): an empty slot is still taken.
+        std::uint32_t word = claim_.state.load(std::memory_order_acquire);
+        copying = make(claimNumber(word) + 1, kCopying);
+        if (status(word) == kEmpty &&
+            claim_.state.compare_exchange_strong(word, copying, std::memory_order_acquire, std::memory_order_acquire))
+            return true;
+        found_ = status(word) == kPublished ? Found::Published : Found::Alone;
+        return false;
+    }
+
+    // Publishes the copy begun as copying, once it is whole. A waiter that
+    // gave up on it meanwhile marked it abandoned; it is published all the
+    // same.
+    [[gnu::noinline]] void endCopy(std::uint32_t copying) noexcept {
+        using namespace slot_word;
+        const std::uint32_t published = make(claimNumber(copying), kPublished);
+        std::uint32_t word = copying;
+        if (!claim_.state.compare_exchange_strong(word, published, std::memory_order_release,
+                                                  std::memory_order_relaxed) &&
+            word == make(claimNumber(copying), kAbandoned))
+            claim_.state.compare_exchange_strong(word, published, std::memory_order_release, std::memory_order_relaxed);
+        found_ = Found::Published;
+    }
+
+private:
+    // Whether a stamp is at least the bound old; a stamp newer than this
+    // caller's clock reading (made meanwhile) is not.
+    static bool stalled(std::uint32_t stamp) noexcept {
+        return static_cast<std::int32_t>(tickCount() - stamp) >= static_cast<std::int32_t>(kStallMilliseconds);
+    }
+
+    // Claims an empty slot or takes over a stalled claim, as seen in word.
+    // The stamp comes first, so a caller that sees the claim sees it fresh.
+    bool take(std::uint32_t word) noexcept {
+        using namespace slot_word;
+        claim_.lastStep.store(tickCount(), std::memory_order_relaxed);
+        const std::uint32_t mine = make(claimNumber(word) + 1, kClaimed);
+        if (!claim_.state.compare_exchange_strong(word, mine, std::memory_order_acq_rel, std::memory_order_acquire))
+            return false;
+        word_ = mine;
+        found_ = Found::Claimed;
+        return true;
+    }
+
+    OnceClaim& claim_;
+    std::uint32_t word_ = 0;  // the state word of this caller's claim; 0: none
+    Found found_ = Found::Alone;
 };
 
 // A call that found no published value. Constructing it decides what the
@@ -114,18 +250,15 @@ private:
 template <typename T>
 class FirstCall {
 public:
-    explicit FirstCall(OnceSlot<T>& slot) noexcept : slot_(slot) { await(); }
-    ~FirstCall() { giveUp(); }
-    FirstCall(const FirstCall&) = delete;
-    FirstCall& operator=(const FirstCall&) = delete;
+    explicit FirstCall(OnceSlot<T>& slot) noexcept : slot_(slot), turn_(slot.claim) {}
 
-    const T* published() const noexcept { return published_; }
-    bool closed() const noexcept { return closed_; }
-    bool claimed() const noexcept { return claim_ != 0; }
-    // For the work: its steps keep the claim alive.
-    Progress progress() const noexcept {
-        return claim_ != 0 ? Progress(slot_.state, claim_, slot_.lastStep) : Progress();
+    const T* published() const noexcept {
+        return turn_.found() == OnceTurn::Found::Published ? &slot_.value : nullptr;
     }
+    bool closed() const noexcept { return turn_.found() == OnceTurn::Found::Closed; }
+    bool claimed() const noexcept { return turn_.claimed(); }
+    // For the work: its steps keep the claim alive.
+    Progress progress() noexcept { return turn_.progress(); }
 
     // Offers local, worked out by this caller, as the slot's value for good
     // and returns the value to answer: local's own (moved into the slot)
@@ -133,115 +266,22 @@ public:
     // first, or local itself when the slot is taken by another claimer,
     // abandoned or closed. Never waits.
     const T& keep(T& local) noexcept {
-        using namespace slot_word;
         std::uint32_t copying = 0;
-        if (claim_ != 0) {
-            std::uint32_t word = claim_;
-            claim_ = 0;
-            const std::uint32_t want = make(claimNumber(word), kCopying);
-            if (slot_.state.compare_exchange_strong(word, want, std::memory_order_acquire, std::memory_order_relaxed))
-                copying = want;
-        }
-        if (copying == 0) {
-            // No claim of ours (any more): an empty slot is still taken.
-            std::uint32_t word = slot_.state.load(std::memory_order_acquire);
-            const std::uint32_t want = make(claimNumber(word) + 1, kCopying);
-            if (status(word) != kEmpty ||
-                !slot_.state.compare_exchange_strong(word, want, std::memory_order_acquire, std::memory_order_acquire))
-                return status(word) == kPublished ? slot_.value : local;
-            copying = want;
-        }
+        if (!turn_.beginCopy(copying)) return published() != nullptr ? slot_.value : local;
         slot_.value = std::move(local);
-        // A waiter that gave up on this copy marked it abandoned; the copy
-        // is whole now, so it is published all the same.
-        const std::uint32_t published = make(claimNumber(copying), kPublished);
-        std::uint32_t word = copying;
-        if (!slot_.state.compare_exchange_strong(word, published, std::memory_order_release,
-                                                 std::memory_order_relaxed) &&
-            word == make(claimNumber(copying), kAbandoned))
-            slot_.state.compare_exchange_strong(word, published, std::memory_order_release, std::memory_order_relaxed);
+        turn_.endCopy(copying);
         return slot_.value;
     }
 
 private:
-    // Waits while another caller's claim makes progress.
-    void await() noexcept {
-        using namespace slot_word;
-        const std::uint32_t releasesSeen = slot_.releases.load(std::memory_order_acquire);
-        std::uint32_t copyWatched = 0, copySince = 0;
-        for (int look = 0;; ++look) {
-            std::uint32_t word = slot_.state.load(std::memory_order_acquire);
-            switch (status(word)) {
-            case kPublished: published_ = &slot_.value; return;
-            case kClosed: closed_ = true; return;
-            case kAbandoned: return;
-            case kEmpty:
-                if (claim(word)) return;
-                continue;  // another caller claimed it first: look again
-            case kClaimed:
-                // A claim was given up while this caller waited: it works on
-                // its own rather than queue behind claim after claim.
-                if (slot_.releases.load(std::memory_order_acquire) != releasesSeen) return;
-                if (stalled(slot_.lastStep.load(std::memory_order_relaxed)) && claim(word)) return;
-                break;
-            case kCopying:
-                if (word != copyWatched) {
-                    copyWatched = word;
-                    copySince = tickCount();
-                } else if (stalled(copySince)) {
-                    // The copier died or was suspended in its copy, which
-                    // cannot be taken over: every caller works on its own.
-                    slot_.state.compare_exchange_strong(word, make(claimNumber(word), kAbandoned),
-                                                        std::memory_order_acquire, std::memory_order_acquire);
-                    return;
-                }
-                break;
-            default: return;
-            }
-            if (look < kWaitYields)
-                yieldThread();
-            else
-                sleepBriefly();
-        }
-    }
-
-    // Whether a stamp is at least the bound old; a stamp newer than this
-    // caller's clock reading (made meanwhile) is not.
-    static bool stalled(std::uint32_t stamp) noexcept {
-        return static_cast<std::int32_t>(tickCount() - stamp) >= static_cast<std::int32_t>(kStallMilliseconds);
-    }
-
-    // Claims an empty slot or takes over a stalled claim, as seen in word.
-    // The stamp comes first, so a caller that sees the claim sees it fresh.
-    bool claim(std::uint32_t word) noexcept {
-        using namespace slot_word;
-        slot_.lastStep.store(tickCount(), std::memory_order_relaxed);
-        const std::uint32_t mine = make(claimNumber(word) + 1, kClaimed);
-        if (!slot_.state.compare_exchange_strong(word, mine, std::memory_order_acq_rel, std::memory_order_acquire))
-            return false;
-        claim_ = mine;
-        return true;
-    }
-
-    void giveUp() noexcept {
-        if (claim_ == 0) return;
-        std::uint32_t word = claim_;
-        claim_ = 0;
-        if (slot_.state.compare_exchange_strong(word, slot_word::make(slot_word::claimNumber(word), slot_word::kEmpty),
-                                                std::memory_order_release, std::memory_order_relaxed))
-            slot_.releases.fetch_add(1, std::memory_order_release);
-    }
-
     OnceSlot<T>& slot_;
-    std::uint32_t claim_ = 0;  // the state word of this caller's claim; 0: none
-    const T* published_ = nullptr;
-    bool closed_ = false;
+    OnceTurn turn_;
 };
 
 // Whether the slot was closed (its value released at unload).
 template <typename T>
 inline bool slotClosed(const OnceSlot<T>& slot) noexcept {
-    return slot_word::status(slot.state.load(std::memory_order_acquire)) == slot_word::kClosed;
+    return slot_word::status(slot.claim.state.load(std::memory_order_acquire)) == slot_word::kClosed;
 }
 
 // For a value released at unload: every later caller sees no published
@@ -250,17 +290,19 @@ inline bool slotClosed(const OnceSlot<T>& slot) noexcept {
 // been published (the caller then releases it).
 template <typename T>
 inline bool closeSlot(OnceSlot<T>& slot) noexcept {
-    return slot_word::status(slot.state.exchange(slot_word::kClosed, std::memory_order_acq_rel)) ==
+    slotsClosing.store(true, std::memory_order_relaxed);
+    return slot_word::status(slot.claim.state.exchange(slot_word::kClosed, std::memory_order_acq_rel)) ==
            slot_word::kPublished;
 }
 
-// Back to "not yet", for a test that needs a fresh process-wide state; no
-// caller may be inside meanwhile.
+// Back to "not yet", for a test that needs a fresh process-wide state (the
+// library loaded again: no slot closed); no caller may be inside meanwhile.
 template <typename T>
 inline void resetSlot(OnceSlot<T>& slot) noexcept {
-    slot.lastStep.store(0, std::memory_order_relaxed);
-    slot.releases.store(0, std::memory_order_relaxed);
-    slot.state.store(slot_word::kEmpty, std::memory_order_release);
+    slotsClosing.store(false, std::memory_order_relaxed);
+    slot.claim.lastStep.store(0, std::memory_order_relaxed);
+    slot.claim.releases.store(0, std::memory_order_relaxed);
+    slot.claim.state.store(slot_word::kEmpty, std::memory_order_release);
 }
 
 }  // namespace sysfacts::platform
