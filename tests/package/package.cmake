@@ -99,3 +99,6 @@ sysfacts_package_test(release-readme ${PROJECT_SOURCE_DIR}/tests/package/readme-
     ${release_work}/out-0/sysfacts-${PROJECT_VERSION}-snapshot.test-${SYSFACTS_ARCH}.zip ${release_work}/readme)
 set_tests_properties(release-readme PROPERTIES
     FIXTURES_REQUIRED "release-${SYSFACTS_ARCH};wine-${SYSFACTS_PACKAGE_PREFIX}")
+
+# The C and C++ blocks of the documents.
+include(tests/docs/docs.cmake)
