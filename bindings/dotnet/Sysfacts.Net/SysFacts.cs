@@ -140,13 +140,7 @@ namespace Sysfacts
         // Which process this is and which of the package's files it needs.
         static string Needed()
         {
-            string folder;
-            switch (RuntimeInformation.ProcessArchitecture) {
-            case Architecture.X86: folder = "win-x86"; break;
-            case Architecture.X64: folder = "win-x64"; break;
-            case Architecture.Arm64: folder = "win-arm64"; break;
-            default: folder = "win-arm"; break;
-            }
+            string folder = Runtimes.Folder(RuntimeInformation.ProcessArchitecture) ?? "win-arm";
             return "This is a " + (IntPtr.Size * 8).ToString() + "-bit process (IntPtr.Size " + IntPtr.Size.ToString() + ", "
                 + folder + "), which needs the sysfacts.dll of the Sysfacts package's runtimes/" + folder + "/native/ folder.";
         }
