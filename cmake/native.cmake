@@ -112,3 +112,5 @@ target_link_libraries(probe-tests PRIVATE sysfacts-export-list)
 target_compile_options(probe-tests PRIVATE -Wall -Wextra -Wpedantic)
 target_link_libraries(probe-tests PRIVATE GTest::gtest_main)
 gtest_discover_tests(probe-tests)
+
+include(tests/docs/docs.cmake)
