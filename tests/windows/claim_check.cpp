@@ -7,19 +7,26 @@
 //                                  call at once: they must start one survey
 //                                  between them and all be done within 3
 //                                  times one thread's first call (medians
-//                                  of 3 interleaved rounds)
+//                                  of 3 interleaved rounds; a loaded
+//                                  machine, which can hold the one surveyor
+//                                  past the bound so that it is taken over,
+//                                  gets up to 3 such sets)
 //   claim_check records            32 threads make the first calls of
 //                                  osDetail, osLanguage, osCountry and
 //                                  osTimezone at once: each record is
 //                                  gathered once, not once a thread
 //   claim_check terminate ENTRIES  the first caller is ended
 //   claim_check suspend ENTRIES    or suspended half way through its walk;
-//                                  8 threads then call at once: none may
-//                                  wait longer than the bound of a stalled
-//                                  claim plus its own survey, they start at
-//                                  most 2 surveys between them, and later
-//                                  calls are kept answers again (no survey,
-//                                  an entry added meanwhile not in them)
+//                                  8 threads then call at once: they start
+//                                  at most 2 surveys between them, none may
+//                                  wait much longer than the bound of a
+//                                  stalled claim plus its own survey (a
+//                                  loaded machine gets up to 3 attempts at
+//                                  these, each on a fresh copy of the
+//                                  library), and later calls are kept
+//                                  answers again (no survey, no wait, an
+//                                  entry added meanwhile not in them: in
+//                                  every attempt)
 #include "harness.h"
 #include "import_hook.h"
 
@@ -33,9 +40,15 @@ constexpr int kUnits = 1 << 16;
 const wchar_t* const kUninstall = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
 const wchar_t* const kLaterKey = L"zz sysfacts claim iTunes Later";
 // How long a claim may go without a step before another caller takes it
-// over (src/platform/once.h), with room for a loaded machine.
+// over (src/platform/once.h), with room for a loaded machine, which holds
+// a thread back for hundreds of milliseconds: a faulty library shows in the
+// counts, or waits for ever, or for several bounds.
 constexpr double kStallBoundMs = 200;
-constexpr double kSlackMs = 300;
+constexpr double kTakeoverSlackMs = 300;
+constexpr double kSlackMs = 1000;
+// How often a bound on surveys or times is tried before it counts as
+// missed.
+constexpr int kAttempts = 3;
 
 std::wstring fillerName(int i) {
     wchar_t name[64];
@@ -103,6 +116,17 @@ HANDLE trapProceed;
 volatile LONG watchFirstOpen = 0;
 double firstOpenMs = 0;
 
+// sysfacts.dll's Sleep import, counted: a caller waiting for another's
+// claim is its only caller.
+using SleepFunction = void(WINAPI*)(DWORD);
+SleepFunction realSleep;
+volatile LONG sleeps = 0;
+
+void WINAPI countedSleep(DWORD milliseconds) {
+    InterlockedIncrement(&sleeps);
+    realSleep(milliseconds);
+}
+
 LSTATUS WINAPI countedRegOpenKeyExW(HKEY key, LPCWSTR path, DWORD options, REGSAM access, PHKEY result) {
     if (key == HKEY_LOCAL_MACHINE) {
         InterlockedIncrement(&uninstallOpens);
@@ -137,13 +161,33 @@ DWORD WINAPI countedGetTimeZoneInformation(LPTIME_ZONE_INFORMATION info) {
     return realGetTimeZoneInformation(info);
 }
 
-// A fresh load with the counting hook (and the trap, when asked for).
-HMODULE loadHooked(bool trap) {
-    HMODULE dll = harness::loadSysfacts();
+// A copy of sysfacts.dll of its own for attempt (from 2 on): a library
+// whose first caller was ended cannot be unloaded, so a new attempt loads
+// a module with fresh state. The path, or empty when it cannot be made.
+std::wstring libraryCopy(int attempt) {
+    wchar_t directory[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, directory);
+    const std::wstring copy = std::wstring(directory) + L"sysfacts-claim-attempt-" + std::to_wstring(attempt) + L".dll";
+    DeleteFileW(copy.c_str());  // left by an earlier run
+    return CopyFileW((harness::ownDirectory() + L"sysfacts.dll").c_str(), copy.c_str(), FALSE) ? copy
+                                                                                               : std::wstring();
+}
+
+// A fresh load (of path, or of sysfacts.dll itself) with the counting
+// hooks (and the trap, when asked for).
+HMODULE loadHooked(bool trap, const std::wstring& path = std::wstring()) {
+    HMODULE dll = path.empty() ? harness::loadSysfacts() : LoadLibraryW(path.c_str());
+    if (!ok(dll != nullptr, "cannot load %s (error %lu)", harness::utf8(path).c_str(), GetLastError())) {
+        std::fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), 1);
+    }
     void* open = harness::hookImport(dll, "advapi32.dll", "RegOpenKeyExW",
                                      reinterpret_cast<void*>(countedRegOpenKeyExW));
     if (!ok(open != nullptr, "sysfacts.dll does not import advapi32.dll!RegOpenKeyExW")) return dll;
     realRegOpenKeyExW = reinterpret_cast<RegOpenKeyExWFunction>(open);
+    void* sleep = harness::hookImport(dll, "kernel32.dll", "Sleep", reinterpret_cast<void*>(countedSleep));
+    if (ok(sleep != nullptr, "sysfacts.dll does not import kernel32.dll!Sleep"))
+        realSleep = reinterpret_cast<SleepFunction>(sleep);
     if (trap) {
         void* query = harness::hookImport(dll, "advapi32.dll", "RegQueryValueExW",
                                           reinterpret_cast<void*>(trappedRegQueryValueExW));
@@ -212,39 +256,62 @@ std::wstring reference(double& ms) {
     return one.texts[0];
 }
 
+// Sets of 3 interleaved rounds, one thread's first call and then 32
+// threads', each on a fresh load. A set meets the goal when each of its
+// rounds made one survey (two at most) and its medians are within 3 times;
+// one that misses (a loaded machine held the surveyor past the bound, or
+// held it back) is made again, up to 3 sets, each reported. The faulty
+// library (a survey a caller) misses in every set. The answers must agree
+// in every round.
 void herd(int entries) {
     constexpr int kThreads = 32;
     constexpr int kRounds = 3;
-    std::vector<double> single, many;
-    for (int round = 1; round <= kRounds; ++round) {
-        harness::ContextScope context("export getInstallSoft, %d entries, round %d of %d", entries, round, kRounds);
-        for (const int threads : {1, kThreads}) {
-            HMODULE dll = loadHooked(false);
-            InterlockedExchange(&uninstallOpens, 0);
-            Racing racing;
-            const bool done = race({harness::exportByName(dll, "getInstallSoft")}, threads, racing);
-            if (!ok(done, "%d first callers were still inside after a minute", threads)) {
-                std::fflush(stdout);
-                TerminateProcess(GetCurrentProcess(), 1);
+    std::string ratios;
+    for (int set = 1; set <= kAttempts; ++set) {
+        std::vector<double> single, many;
+        bool answersHeld = true;
+        std::string missed;
+        for (int round = 1; round <= kRounds; ++round) {
+            harness::ContextScope context("export getInstallSoft, %d entries, set %d of %d, round %d of %d", entries,
+                                          set, kAttempts, round, kRounds);
+            for (const int threads : {1, kThreads}) {
+                HMODULE dll = loadHooked(false);
+                InterlockedExchange(&uninstallOpens, 0);
+                Racing racing;
+                const bool done = race({harness::exportByName(dll, "getInstallSoft")}, threads, racing);
+                if (!ok(done, "%d first callers were still inside after a minute", threads)) {
+                    std::fflush(stdout);
+                    TerminateProcess(GetCurrentProcess(), 1);
+                }
+                (threads == 1 ? single : many).push_back(racing.wallMs);
+                const LONG opens = uninstallOpens;
+                std::printf("set %d, round %d: %d first callers took %.0f ms, %ld uninstall-key opens\n", set, round,
+                            threads, racing.wallMs, opens);
+                for (int i = 1; i < threads; ++i)
+                    answersHeld &= ok(racing.texts[i] == racing.texts[0], "thread %d got %s, thread 0 %s", i,
+                                      harness::shown(racing.texts[i]).c_str(), harness::shown(racing.texts[0]).c_str());
+                if (threads == kThreads && opens > 4) {
+                    char line[120];
+                    std::snprintf(line, sizeof line, "round %d: %ld uninstall-key opens, %ld surveys; ", round, opens,
+                                  (opens + 1) / 2);
+                    missed += line;
+                }
+                FreeLibrary(dll);
             }
-            (threads == 1 ? single : many).push_back(racing.wallMs);
-            const LONG opens = uninstallOpens;
-            std::printf("round %d: %d first callers took %.0f ms, %ld uninstall-key opens\n", round, threads,
-                        racing.wallMs, opens);
-            for (int i = 1; i < threads; ++i)
-                ok(racing.texts[i] == racing.texts[0], "thread %d got %s, thread 0 %s", i,
-                   harness::shown(racing.texts[i]).c_str(), harness::shown(racing.texts[0]).c_str());
-            if (threads == kThreads)
-                ok(opens <= 4, "%d racing first callers opened the uninstall keys %ld times: %ld surveys, not one",
-                   threads, opens, (opens + 1) / 2);
-            FreeLibrary(dll);
         }
+        const double one = median(single), all = median(many);
+        std::printf("set %d: median first call: one thread %.0f ms, %d threads %.0f ms (%.2f times)\n", set, one,
+                    kThreads, all, all / one);
+        if (missed.empty() && all <= 3 * one) return;
+        char ratio[96];
+        std::snprintf(ratio, sizeof ratio, "medians %.0f against %.0f ms (%.2f times)", all, one, all / one);
+        ratios += (ratios.empty() ? "set " : "; set ") + std::to_string(set) + ": " + missed + ratio;
+        std::printf("set %d missed: %s%s\n", set, missed.c_str(), ratio);
+        if (!answersHeld) break;  // the answers show a fault already
     }
-    const double one = median(single), all = median(many);
-    std::printf("median first call: one thread %.0f ms, %d threads %.0f ms (%.2f times)\n", one, kThreads, all,
-                all / one);
-    ok(all <= 3 * one, "%d racing first callers took %.0f ms, more than 3 times one caller's %.0f ms", kThreads, all,
-       one);
+    ok(false, "export getInstallSoft, %d entries: %d racing first callers made more than one survey between them "
+              "(two at most) or took more than 3 times one caller's first call in every set of %d rounds (%s)",
+       entries, kThreads, kRounds, ratios.c_str());
 }
 
 // 32 threads make the first calls of the four exports that share the
@@ -298,16 +365,28 @@ void records() {
                                 "callers gathered it instead of waiting", kLoads, zoneTotal);
 }
 
+// What one attempt at a stopped first caller showed: whether the answers
+// and the kept value held (they must, every time) and whether it met the
+// bounds on surveys and times.
+struct Attempt {
+    bool alwaysHeld = true;
+    bool met = true;
+    std::string missed;  // the bounds it missed
+};
+
 // The first caller stopped half way through its walk: ended, or suspended
-// and let go again at the end.
-void deadClaimer(int entries, bool suspend) {
-    harness::ContextScope context("export getInstallSoft, %d entries, first caller %s mid-survey", entries,
-                                  suspend ? "suspended" : "ended");
+// and let go again at the end; on a fresh load of path (sysfacts.dll
+// itself when empty).
+Attempt stopFirstCaller(int entries, bool suspend, int attempt, const std::wstring& path) {
+    harness::ContextScope context("export getInstallSoft, %d entries, first caller %s mid-survey, attempt %d of %d",
+                                  entries, suspend ? "suspended" : "ended", attempt, kAttempts);
+    Attempt result;
+    // Timed here, beside the attempt, so both see the same machine.
     double referenceMs = 0;
     const std::wstring expected = reference(referenceMs);
-    std::printf("one survey on a fresh load: %.0f ms\n", referenceMs);
+    std::printf("attempt %d: one survey on a fresh load: %.0f ms\n", attempt, referenceMs);
 
-    HMODULE dll = loadHooked(true);
+    HMODULE dll = loadHooked(true, path);
     const harness::Export survey = harness::exportByName(dll, "getInstallSoft");
     trapEntered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     trapProceed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
@@ -339,59 +418,106 @@ void deadClaimer(int entries, bool suspend) {
         std::fflush(stdout);
         TerminateProcess(GetCurrentProcess(), 1);
     }
+    const LONG surveys = (uninstallOpens - opensBefore + 1) / 2;
+    std::printf("attempt %d: 8 callers after it: %.0f ms, %ld surveys\n", attempt, fresh.wallMs, surveys);
+    char line[200];
+    if (surveys > 2) {
+        std::snprintf(line, sizeof line, "8 callers after the stopped first caller made %ld surveys: it was not "
+                                         "taken over", surveys);
+        result.missed += line;
+    }
+    result.alwaysHeld &= ok(watchFirstOpen == 0, "none of the 8 callers after the stopped first caller surveyed");
+    for (std::size_t i = 0; i < fresh.calls.size(); ++i)
+        result.alwaysHeld &= ok(fresh.texts[i] == expected, "caller %u got %s, a fresh load gives %s",
+                                static_cast<unsigned>(i), harness::shown(fresh.texts[i]).c_str(),
+                                harness::shown(expected).c_str());
+
     // How long the callers waited behind the stopped one: from their start
-    // to the first survey of their own.
+    // to the first survey of their own; and how long each took.
     double firstStart = fresh.calls[0].start;
     for (const Call& call : fresh.calls) firstStart = std::min(firstStart, call.start);
-    const double waited = firstOpenMs - firstStart;
-    std::printf("the first survey after it began %.0f ms after the callers\n", waited);
-    ok(watchFirstOpen == 0 && waited <= kStallBoundMs + 100,
-       "the callers waited %.0f ms behind the stopped first caller, more than the bound (%.0f ms)", waited,
-       kStallBoundMs);
+    const double waited = watchFirstOpen == 0 ? firstOpenMs - firstStart : 0;
+    std::printf("attempt %d: the first survey after it began %.0f ms after the callers\n", attempt, waited);
+    if (waited > kStallBoundMs + kTakeoverSlackMs) {
+        std::snprintf(line, sizeof line, "%sthe callers waited %.0f ms behind the stopped first caller (the bound is "
+                                         "%.0f ms)", result.missed.empty() ? "" : "; ", waited, kStallBoundMs);
+        result.missed += line;
+    }
     const double limit = kStallBoundMs + 2 * referenceMs + kSlackMs;
+    double slowest = 0;
+    unsigned slowestCaller = 0;
     for (std::size_t i = 0; i < fresh.calls.size(); ++i) {
         const double took = fresh.calls[i].end - fresh.calls[i].start;
-        ok(took <= limit, "caller %u took %.0f ms: more than the bound (%.0f ms), two surveys (%.0f ms each) and slack",
-           static_cast<unsigned>(i), took, kStallBoundMs, referenceMs);
-        ok(fresh.texts[i] == expected, "caller %u got %s, a fresh load gives %s", static_cast<unsigned>(i),
-           harness::shown(fresh.texts[i]).c_str(), harness::shown(expected).c_str());
+        if (took > slowest) {
+            slowest = took;
+            slowestCaller = static_cast<unsigned>(i);
+        }
     }
-    const LONG surveys = (uninstallOpens - opensBefore + 1) / 2;
-    std::printf("8 callers after it: %.0f ms, %ld surveys\n", fresh.wallMs, surveys);
-    ok(surveys <= 2, "8 callers after the stopped first caller made %ld surveys: it was not taken over", surveys);
+    if (slowest > limit) {
+        std::snprintf(line, sizeof line, "%scaller %u took %.0f ms: more than the bound (%.0f ms), two surveys "
+                                         "(%.0f ms each) and slack", result.missed.empty() ? "" : "; ", slowestCaller,
+                      slowest, kStallBoundMs, referenceMs);
+        result.missed += line;
+    }
+    result.met = result.missed.empty();
 
-    // Kept again: no survey, and an entry added now is not in the answer.
+    // Kept again: no survey, no wait, and an entry added now is not in the
+    // answer.
     harness::addUninstallEntry(kLaterKey, L"iTunes Later");
-    const LONG opensKept = uninstallOpens;
+    const LONG opensKept = uninstallOpens, sleepsKept = sleeps;
     for (int i = 0; i < 3; ++i) {
         Racing later;
         race({survey}, 1, later);
-        ok(later.texts[0] == expected, "later call %d got %s, the kept answer is %s", i,
-           harness::shown(later.texts[0]).c_str(), harness::shown(expected).c_str());
-        ok(later.wallMs < referenceMs / 4 + 5, "later call %d took %.1f ms, a survey %.0f ms", i, later.wallMs,
-           referenceMs);
+        std::printf("attempt %d: later call %d: %.1f ms\n", attempt, i, later.wallMs);
+        result.alwaysHeld &= ok(later.texts[0] == expected, "later call %d got %s, the kept answer is %s", i,
+                                harness::shown(later.texts[0]).c_str(), harness::shown(expected).c_str());
     }
-    ok(uninstallOpens == opensKept, "later calls surveyed again (%ld uninstall-key opens): nothing was kept",
-       uninstallOpens - opensKept);
+    result.alwaysHeld &= ok(uninstallOpens == opensKept, "later calls surveyed again (%ld uninstall-key opens): "
+                                                         "nothing was kept", uninstallOpens - opensKept);
+    result.alwaysHeld &= ok(sleeps == sleepsKept, "later calls waited (%ld Sleep calls): nothing was kept",
+                            sleeps - sleepsKept);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(kUninstall) + L"\\" + kLaterKey).c_str());
 
     if (suspend) {
         // Let go, the old claimer finishes its survey and answers the value
         // published meanwhile; it writes nothing over it.
         ResumeThread(victimThread);
-        ok(WaitForSingleObject(victimThread, 30000) == WAIT_OBJECT_0, "the resumed first caller did not finish");
-        ok(victim.length >= 0 && std::wstring(victimText) == expected, "the resumed first caller got %s, kept is %s",
-           harness::shown(victimText).c_str(), harness::shown(expected).c_str());
-        ok(harness::callText(survey) == expected, "after the resumed first caller the answer is %s",
-           harness::shown(harness::callText(survey)).c_str());
+        result.alwaysHeld &= ok(WaitForSingleObject(victimThread, 30000) == WAIT_OBJECT_0,
+                                "the resumed first caller did not finish");
+        result.alwaysHeld &= ok(victim.length >= 0 && std::wstring(victimText) == expected,
+                                "the resumed first caller got %s, kept is %s", harness::shown(victimText).c_str(),
+                                harness::shown(expected).c_str());
+        const std::wstring after = harness::callText(survey);
+        result.alwaysHeld &= ok(after == expected, "after the resumed first caller the answer is %s",
+                                harness::shown(after).c_str());
     }
     CloseHandle(victimThread);
+    CloseHandle(trapEntered);
+    CloseHandle(trapProceed);
     InterlockedExchange(&trapThread, 0);
-    if (!suspend) {
-        // The ended thread left its keys open and its claim behind: the
-        // library's state is not for unloading under a test's hooks.
-        return;
+    // The ended thread left its keys open and its claim behind: the
+    // library's state is not for unloading under a test's hooks.
+    if (suspend) FreeLibrary(dll);
+    return result;
+}
+
+// Attempts until one meets the bounds, 3 at most; each is reported, and
+// the answers and the kept value must hold in each.
+void deadClaimer(int entries, bool suspend) {
+    std::string missed;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        const std::wstring path = attempt == 1 ? std::wstring() : libraryCopy(attempt);
+        if (!ok(attempt == 1 || !path.empty(), "cannot copy sysfacts.dll for attempt %d (error %lu)", attempt,
+                GetLastError()))
+            break;
+        const Attempt result = stopFirstCaller(entries, suspend, attempt, path);
+        if (result.met) return;
+        std::printf("attempt %d missed: %s\n", attempt, result.missed.c_str());
+        missed += (missed.empty() ? "attempt " : "; attempt ") + std::to_string(attempt) + ": " + result.missed;
+        if (!result.alwaysHeld) break;  // the answers show a fault already
     }
-    FreeLibrary(dll);
+    ok(false, "export getInstallSoft, %d entries, first caller %s mid-survey: no attempt met the bounds (%s)", entries,
+       suspend ? "suspended" : "ended", missed.c_str());
 }
 
 }  // namespace

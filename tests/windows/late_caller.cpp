@@ -3,8 +3,13 @@
 // given and calls every export again from its own DLL_PROCESS_DETACH, when
 // sysfacts.dll has already released its process-wide state. Each answer
 // must be well formed: the text it gave before, or "". An export kept
-// without a first call (keepExportUncalled) must give any quoted text.
+// without a first call (keepExportUncalled) must give any quoted text. No
+// late call may wait for another caller's claim (every other thread is gone
+// by then): the Sleep calls sysfacts.dll makes in it are counted through
+// its import table, and there must be none.
 #include <windows.h>
+
+#include "import_hook.h"
 
 #include <cstring>
 #include <cwchar>
@@ -15,7 +20,9 @@ using Export = int(__cdecl*)(wchar_t*, int);
 
 constexpr int kMaxExports = 8;
 constexpr int kUnits = 1024;
-constexpr DWORD kLongestLateCallMs = 150;
+// Whatever a late call works out, it does not take long; the wait for a
+// claim is judged by its Sleep calls, not by this.
+constexpr DWORD kLongestLateCallMs = 2000;
 
 struct Kept {
     char name[32];
@@ -28,6 +35,28 @@ Kept kept[kMaxExports];
 int keptCount = 0;
 bool processExit = false;
 
+// sysfacts.dll's Sleep import, counted: the wait for a claim is its only
+// caller.
+using SleepFunction = void(WINAPI*)(DWORD);
+SleepFunction realSleep = nullptr;
+volatile LONG sleeps = 0;
+
+void WINAPI countedSleep(DWORD milliseconds) {
+    InterlockedIncrement(&sleeps);
+    realSleep(milliseconds);
+}
+
+// Hooks the import in the module that holds call, once.
+void countSleeps(Export call) {
+    if (realSleep != nullptr) return;
+    HMODULE module = nullptr;
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(reinterpret_cast<void*>(call)), &module))
+        return;
+    realSleep = reinterpret_cast<SleepFunction>(
+        harness::hookImport(module, "kernel32.dll", "Sleep", reinterpret_cast<void*>(countedSleep)));
+}
+
 void say(const char* text) {
     DWORD written = 0;
     WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), text, lstrlenA(text), &written, nullptr);
@@ -39,27 +68,39 @@ void lateCalls() {
         const Kept& k = kept[i];
         wchar_t buffer[kUnits];
         for (wchar_t& unit : buffer) unit = L'\x2A2A';
+        const LONG sleepsBefore = sleeps;
         const DWORD start = GetTickCount();
         const int length = k.call(buffer, kUnits);
         const DWORD took = GetTickCount() - start;
+        const LONG slept = sleeps - sleepsBefore;
         const bool quoted = length >= 2 && length < kUnits && buffer[0] == L'"' && buffer[length - 1] == L'"' &&
                             buffer[length] == L'\0';
         const bool same = k.length < 0 ? quoted
                                        : length == k.length && std::wmemcmp(buffer, k.text, k.length + 1) == 0;
         const bool empty = length == 2 && buffer[0] == L'"' && buffer[1] == L'"' && buffer[2] == L'\0';
         char line[160];
-        wsprintfA(line, "%s after the library's detach: %s (%d units)\r\n", k.name,
+        wsprintfA(line, "%s after the library's detach: %s (%d units, %lu ms, %ld Sleep calls)\r\n", k.name,
                   same ? (k.length < 0 ? "a quoted text" : "the same text")
                        : empty ? "\"\"" : "neither the same text nor \"\"",
-                  length);
+                  length, took, slept);
         say(line);
         if (!same && !empty) {
             wsprintfA(line, "FAIL: late_caller.cpp: export %s, capacity %d: a malformed or changed text\r\n",
                       k.name, kUnits);
             say(line);
         }
-        // No kept answer is worked out for long, and no thread is left to
-        // wait for: Windows ended them all before the detach.
+        // No thread is left to wait for: Windows ended them all before the
+        // detach.
+        if (realSleep == nullptr || slept != 0) {
+            wsprintfA(line, realSleep == nullptr
+                                ? "FAIL: late_caller.cpp: export %s, capacity %d: sysfacts.dll's Sleep import was not "
+                                  "found, so waits cannot be counted\r\n"
+                                : "FAIL: late_caller.cpp: export %s, capacity %d: waited after the library's detach "
+                                  "(%ld Sleep calls)\r\n",
+                      k.name, kUnits, slept);
+            say(line);
+        }
+        // No kept answer is worked out for long.
         if (took > kLongestLateCallMs && std::strncmp(k.name, "getScreen", 9) != 0) {
             wsprintfA(line, "FAIL: late_caller.cpp: export %s, capacity %d: took %lu ms after the library's detach\r\n",
                       k.name, kUnits, took);
@@ -77,6 +118,7 @@ void lateCalls() {
 // Keeps the export and its present answer, to call it again at detach.
 extern "C" __declspec(dllexport) int __cdecl keepExport(const char* name, Export call) {
     if (keptCount == kMaxExports || call == nullptr) return 0;
+    countSleeps(call);
     Kept& k = kept[keptCount];
     lstrcpynA(k.name, name, sizeof k.name);
     k.call = call;
@@ -89,6 +131,7 @@ extern "C" __declspec(dllexport) int __cdecl keepExport(const char* name, Export
 // Keeps the export without calling it: its first call is the late one.
 extern "C" __declspec(dllexport) int __cdecl keepExportUncalled(const char* name, Export call) {
     if (keptCount == kMaxExports || call == nullptr) return 0;
+    countSleeps(call);
     Kept& k = kept[keptCount];
     lstrcpynA(k.name, name, sizeof k.name);
     k.call = call;

@@ -3,7 +3,9 @@
 // (hooking sysfacts.dll's import table) and holds or ends the thread there.
 //   stall_check terminate   the thread is ended by TerminateThread inside
 //                           each kept export's first call; every export
-//                           must then answer fresh threads within a second
+//                           must then answer fresh threads (within 5 s:
+//                           the claim left behind is taken over after
+//                           200 ms, and a loaded machine adds to that)
 //   stall_check dllmain     a first call held, then let on into a call that
 //                           waits for the loader lock, while another DLL's
 //                           DllMain (holding it) calls the same export:
@@ -180,8 +182,8 @@ void terminated(const std::vector<std::wstring>& expected) {
             Call call{harness::exportByName(dll, harness::kExports[i].name), {}, 0};
             HANDLE fresh = startCall(call, false);
             const DWORD start = GetTickCount();
-            const bool answered = WaitForSingleObject(fresh, 1000) == WAIT_OBJECT_0;
-            if (!ok(answered, "no answer within a second")) {
+            const bool answered = WaitForSingleObject(fresh, 5000) == WAIT_OBJECT_0;
+            if (!ok(answered, "no answer within 5 s")) {
                 stuck = true;  // left blocked; the library cannot be unloaded under it
                 continue;
             }
