@@ -10,7 +10,7 @@
 //                                  of 3 interleaved rounds; a loaded
 //                                  machine, which can hold the one surveyor
 //                                  past the bound so that it is taken over,
-//                                  gets up to 3 such sets)
+//                                  gets up to 5 such sets)
 //   claim_check records            32 threads make the first calls of
 //                                  osDetail, osLanguage, osCountry and
 //                                  osTimezone at once: each record is
@@ -47,8 +47,11 @@ constexpr double kStallBoundMs = 200;
 constexpr double kTakeoverSlackMs = 300;
 constexpr double kSlackMs = 1000;
 // How often a bound on surveys or times is tried before it counts as
-// missed.
+// missed: a stopped first caller, and a set of herd rounds (whose 31
+// waiters share the loaded machine with the one surveyor, so a set misses
+// more often).
 constexpr int kAttempts = 3;
+constexpr int kHerdSets = 5;
 
 std::wstring fillerName(int i) {
     wchar_t name[64];
@@ -260,20 +263,20 @@ std::wstring reference(double& ms) {
 // threads', each on a fresh load. A set meets the goal when each of its
 // rounds made one survey (two at most) and its medians are within 3 times;
 // one that misses (a loaded machine held the surveyor past the bound, or
-// held it back) is made again, up to 3 sets, each reported. The faulty
+// held it back) is made again, up to 5 sets, each reported. The faulty
 // library (a survey a caller) misses in every set. The answers must agree
 // in every round.
 void herd(int entries) {
     constexpr int kThreads = 32;
     constexpr int kRounds = 3;
     std::string ratios;
-    for (int set = 1; set <= kAttempts; ++set) {
+    for (int set = 1; set <= kHerdSets; ++set) {
         std::vector<double> single, many;
         bool answersHeld = true;
         std::string missed;
         for (int round = 1; round <= kRounds; ++round) {
             harness::ContextScope context("export getInstallSoft, %d entries, set %d of %d, round %d of %d", entries,
-                                          set, kAttempts, round, kRounds);
+                                          set, kHerdSets, round, kRounds);
             for (const int threads : {1, kThreads}) {
                 HMODULE dll = loadHooked(false);
                 InterlockedExchange(&uninstallOpens, 0);
