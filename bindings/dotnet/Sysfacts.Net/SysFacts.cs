@@ -240,9 +240,14 @@ namespace Sysfacts
         static void Prepare()
         {
             string folder = ProgramFolder();
-            if (folder != null && Kernel32.LoadLibraryW(folder + (IntPtr.Size == 4 ? "x86" : "x64") + "\\sysfacts.dll") == IntPtr.Zero
-                && IntPtr.Size == 8)
-                Kernel32.LoadLibraryW(folder + "arm64\\sysfacts.dll");
+            if (folder != null) {
+                // A file that is not there is cheaper to ask about than to load.
+                // An ARM64 process has 8-byte pointers too: x64\ will not load.
+                string path = folder + (IntPtr.Size == 4 ? "x86" : "x64") + "\\sysfacts.dll";
+                if ((Kernel32.GetFileAttributesW(path) == -1 || Kernel32.LoadLibraryW(path) == IntPtr.Zero) && IntPtr.Size == 8
+                    && Kernel32.GetFileAttributesW(path = folder + "arm64\\sysfacts.dll") != -1)
+                    Kernel32.LoadLibraryW(path);
+            }
             prepared = true;
         }
 
