@@ -14,9 +14,9 @@ function(sysfacts_arm64_implibs variable dir)
     set(libraries)
     foreach(def ${ARGN})
         get_filename_component(name ${def} NAME_WE)
-        set(library ${CMAKE_BINARY_DIR}/${dir}/lib${name}.a)
+        set(library ${PROJECT_BINARY_DIR}/${dir}/lib${name}.a)
         add_custom_command(OUTPUT ${library}
-            COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/${dir}
+            COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/${dir}
             COMMAND ${SYSFACTS_LLVM_DLLTOOL} -m arm64 -d ${def} -l ${library}
             DEPENDS ${def} VERBATIM)
         list(APPEND libraries ${library})
@@ -25,7 +25,7 @@ function(sysfacts_arm64_implibs variable dir)
     set(${variable} ${libraries} PARENT_SCOPE)
 endfunction()
 
-set(SYSFACTS_ARM64_DIR ${CMAKE_SOURCE_DIR}/src/platform/arm64)
+set(SYSFACTS_ARM64_DIR ${PROJECT_SOURCE_DIR}/src/platform/arm64)
 sysfacts_arm64_implibs(SYSFACTS_ARM64_IMPLIBS system-implibs
     ${SYSFACTS_ARM64_DIR}/kernel32.def ${SYSFACTS_ARM64_DIR}/user32.def
     ${SYSFACTS_ARM64_DIR}/gdi32.def ${SYSFACTS_ARM64_DIR}/advapi32.def)
@@ -34,8 +34,8 @@ sysfacts_arm64_implibs(SYSFACTS_ARM64_IMPLIBS system-implibs
 # the DLL and the ARM64 test programs; the entry point is the DLL's alone.
 add_library(sysfacts-arm64-runtime OBJECT ${SYSFACTS_ARM64_DIR}/runtime.cpp)
 target_include_directories(sysfacts-arm64-runtime PRIVATE src)
-target_compile_options(sysfacts-arm64-runtime PRIVATE ${SYSFACTS_WARNINGS} -ffreestanding -fno-builtin
-    -fno-exceptions -fno-rtti ${SYSFACTS_REPRODUCIBLE_COMPILE})
+target_link_libraries(sysfacts-arm64-runtime PRIVATE sysfacts-image-settings)
+target_compile_options(sysfacts-arm64-runtime PRIVATE -ffreestanding -fno-builtin -fno-exceptions -fno-rtti)
 
 target_sources(sysfacts PRIVATE ${SYSFACTS_ARM64_DIR}/dll_entry.cpp
     $<TARGET_OBJECTS:sysfacts-arm64-runtime>)

@@ -4,6 +4,7 @@
 #   cmake -P cmake/manifest-query.cmake exports          name ordinal kept, in the order shown
 #   cmake -P cmake/manifest-query.cmake architectures    one row per image, fields as in the header line
 #   cmake -P cmake/manifest-query.cmake field ARCH FIELD e.g. winarm64 nuget_rid
+#   cmake -P cmake/manifest-query.cmake column FIELD     FIELD of every architecture, one a line
 #   cmake -P cmake/manifest-query.cmake write DIR        DIR/version, exports.txt, architectures.txt,
 #                                                        manifest.json, sysfacts.def, include/
 #
@@ -30,7 +31,7 @@ foreach(i RANGE ${last})
 endforeach()
 list(LENGTH words count)
 if(count EQUAL 0)
-    message(FATAL_ERROR "usage: cmake -P cmake/manifest-query.cmake version|exports|architectures|field ARCH FIELD|write DIR")
+    message(FATAL_ERROR "usage: cmake -P cmake/manifest-query.cmake version|exports|architectures|field ARCH FIELD|column FIELD|write DIR")
 endif()
 list(GET words 0 what)
 
@@ -70,6 +71,17 @@ elseif(what STREQUAL "field" AND count EQUAL 3)
         message(FATAL_ERROR "no field ${field} of architecture ${arch} (architectures: ${SYSFACTS_ARCHITECTURES})")
     endif()
     execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${SYSFACTS_ARCH_${arch}_${field}}")
+elseif(what STREQUAL "column" AND count EQUAL 2)
+    include(${CMAKE_CURRENT_LIST_DIR}/manifest.cmake)
+    sysfacts_manifest_read(${root})
+    list(GET words 1 field)
+    if(NOT field IN_LIST SYSFACTS_ARCHITECTURE_FIELDS)
+        file(REMOVE_RECURSE ${work})
+        message(FATAL_ERROR "no field ${field} (fields: ${SYSFACTS_ARCHITECTURE_FIELDS})")
+    endif()
+    foreach(arch ${SYSFACTS_ARCHITECTURES})
+        execute_process(COMMAND ${CMAKE_COMMAND} -E echo "${SYSFACTS_ARCH_${arch}_${field}}")
+    endforeach()
 elseif(what STREQUAL "write" AND count EQUAL 2)
     list(GET words 1 dir)
     get_filename_component(dir ${dir} ABSOLUTE BASE_DIR $ENV{PWD})

@@ -16,8 +16,9 @@
 #   sysfacts_architecture_of(VARIABLE PROCESSOR)
 #     the row whose processor, triple, Node cpu, Go arch or RID names PROCESSOR
 #   sysfacts_manifest_write(DIR VERSION ARCHITECTURE)
-#     DIR/version, exports.txt, architectures.txt, manifest.json, sysfacts.def
-#     and DIR/include/exports/export_list.h
+#     DIR/version, architecture (this build's row), exports.txt,
+#     architectures.txt, manifest.json, sysfacts.def and
+#     DIR/include/exports/export_list.h
 #
 # Works in a project and in script mode (cmake/manifest-query.cmake).
 
@@ -169,6 +170,8 @@ function(sysfacts_manifest_write dir version architecture)
     endforeach()
     _sysfacts_write_if_changed(${dir}/architectures.txt "${text}")
     _sysfacts_write_if_changed(${dir}/version "${version}\n")
+    # This build's row (empty for the native build).
+    _sysfacts_write_if_changed(${dir}/architecture "${architecture}\n")
 
     string(REPLACE ";" ",\n" json_exports "${json_exports}")
     string(REPLACE ";" ",\n" json_arches "${json_arches}")

@@ -84,11 +84,18 @@ add_executable(sysfacts_tests
     tests/test_main.cpp
 )
 target_link_libraries(sysfacts_tests PRIVATE sysfacts_fake_platform GTest::gtest)
-target_compile_definitions(sysfacts_tests PRIVATE
-    SYSFACTS_DEF_FILE="${SYSFACTS_DEF_FILE}")
 # Each test runs in a process of its own, so every one meets the library's
 # process-wide texts not yet computed, as a freshly loaded DLL does.
 gtest_discover_tests(sysfacts_tests DISCOVERY_MODE PRE_TEST)
+
+# The hand-written surfaces that document the exports (the C header, the
+# TypeScript declarations, the C# methods) and the benchmarks' floor DLL
+# declare exactly the listed exports.
+find_program(SYSFACTS_PYTHON NAMES python3 REQUIRED)
+add_test(NAME export-surfaces
+    COMMAND ${SYSFACTS_PYTHON} ${PROJECT_SOURCE_DIR}/tests/exports/check-surfaces ${SYSFACTS_MANIFEST_DIR}/exports.txt
+            ${PROJECT_SOURCE_DIR})
+set_tests_properties(export-surfaces PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
 
 # The probe's formatting and explanations: plain functions, no Windows.
 add_executable(probe_tests

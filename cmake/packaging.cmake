@@ -5,7 +5,11 @@
 #   lib/libsysfacts.dll.a (MinGW)  lib/sysfacts.lib (MSVC, clang-cl)
 #   include/sysfacts.h
 #   lib/cmake/sysfacts/sysfactsConfig.cmake, sysfactsConfigVersion.cmake
+#
+# bin, lib and include are GNUInstallDirs' CMAKE_INSTALL_BINDIR, LIBDIR and
+# INCLUDEDIR, which a packager may change.
 
+include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
 # SYSFACTS_PROCESSOR: the processor the package's version file accepts.
@@ -20,7 +24,7 @@ set(SYSFACTS_DLLTOOL_MACHINE ${SYSFACTS_DLLTOOL_MACHINE_${SYSFACTS_ARCH_${SYSFAC
 # an MSVC caller refers to _osDetail; llvm-dlltool records the name type
 # "noprefix", so the loader binds the undecorated export osDetail.
 find_program(SYSFACTS_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
-set(SYSFACTS_MSVC_IMPLIB ${CMAKE_BINARY_DIR}/sysfacts.lib)
+set(SYSFACTS_MSVC_IMPLIB ${PROJECT_BINARY_DIR}/sysfacts.lib)
 add_custom_command(OUTPUT ${SYSFACTS_MSVC_IMPLIB}
     COMMAND ${SYSFACTS_LLVM_DLLTOOL} -m ${SYSFACTS_DLLTOOL_MACHINE}
             -d ${SYSFACTS_DEF_FILE} -l ${SYSFACTS_MSVC_IMPLIB}
@@ -29,23 +33,25 @@ add_custom_command(OUTPUT ${SYSFACTS_MSVC_IMPLIB}
     VERBATIM)
 add_custom_target(sysfacts-msvc-implib ALL DEPENDS ${SYSFACTS_MSVC_IMPLIB})
 
-install(TARGETS sysfacts RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
+install(TARGETS sysfacts RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR})
 if(TARGET sysfacts-probe)
-    install(TARGETS sysfacts-probe RUNTIME DESTINATION bin)
+    install(TARGETS sysfacts-probe RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(FILES ${SYSFACTS_MSVC_IMPLIB} DESTINATION lib)
-install(FILES include/sysfacts.h DESTINATION include)
+install(FILES ${SYSFACTS_MSVC_IMPLIB} DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/sysfacts.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 
-set(SYSFACTS_CMAKE_DIR lib/cmake/sysfacts)
-configure_file(cmake/sysfactsConfig.cmake.in ${CMAKE_BINARY_DIR}/generated/sysfactsConfig.cmake @ONLY)
+# The package finds the prefix from its own folder, wherever it is unpacked.
+set(SYSFACTS_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/sysfacts)
+file(RELATIVE_PATH SYSFACTS_CMAKE_DIR_TO_PREFIX /prefix/${SYSFACTS_CMAKE_DIR} /prefix)
+configure_file(${PROJECT_SOURCE_DIR}/cmake/sysfactsConfig.cmake.in ${PROJECT_BINARY_DIR}/generated/sysfactsConfig.cmake @ONLY)
 # A 32-bit package does not satisfy a 64-bit consumer, nor the other way
 # round; and x64 and ARM64 have the same pointer size, so the version file
 # compares the processors too.
-write_basic_package_version_file(${CMAKE_BINARY_DIR}/generated/sysfactsConfigVersion.cmake
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/generated/sysfactsConfigVersion.cmake
     VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion)
-configure_file(cmake/sysfactsProcessorCheck.cmake.in ${CMAKE_BINARY_DIR}/generated/processor-check.cmake @ONLY)
-file(READ ${CMAKE_BINARY_DIR}/generated/processor-check.cmake _sysfacts_processor_check)
-file(APPEND ${CMAKE_BINARY_DIR}/generated/sysfactsConfigVersion.cmake "${_sysfacts_processor_check}")
-install(FILES ${CMAKE_BINARY_DIR}/generated/sysfactsConfig.cmake
-              ${CMAKE_BINARY_DIR}/generated/sysfactsConfigVersion.cmake
+configure_file(${PROJECT_SOURCE_DIR}/cmake/sysfactsProcessorCheck.cmake.in ${PROJECT_BINARY_DIR}/generated/processor-check.cmake @ONLY)
+file(READ ${PROJECT_BINARY_DIR}/generated/processor-check.cmake _sysfacts_processor_check)
+file(APPEND ${PROJECT_BINARY_DIR}/generated/sysfactsConfigVersion.cmake "${_sysfacts_processor_check}")
+install(FILES ${PROJECT_BINARY_DIR}/generated/sysfactsConfig.cmake
+              ${PROJECT_BINARY_DIR}/generated/sysfactsConfigVersion.cmake
         DESTINATION ${SYSFACTS_CMAKE_DIR})

@@ -95,6 +95,24 @@ func TestOneDocumentedFunctionAndFieldPerExport(t *testing.T) {
 	if err != nil {
 		t.Fatal(err)
 	}
+	// godoc on every exported name.
+	undocumented := func(kind, name, text string) {
+		if strings.TrimSpace(text) == "" {
+			t.Errorf("the %s %s has no doc comment", kind, name)
+		}
+	}
+	for _, f := range p.Funcs {
+		undocumented("func", f.Name, f.Doc)
+	}
+	for _, typ := range p.Types {
+		undocumented("type", typ.Name, typ.Doc)
+		for _, m := range typ.Methods {
+			undocumented("method", typ.Name+"."+m.Name, m.Doc)
+		}
+	}
+	for _, v := range p.Vars {
+		undocumented("var", strings.Join(v.Names, ", "), v.Doc)
+	}
 	wanted := map[string]export{}
 	var order []string
 	for _, e := range exports {

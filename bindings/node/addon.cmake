@@ -13,15 +13,9 @@ if(NOT EXISTS ${SYSFACTS_NODE_API_INCLUDE}/node_api.h)
 endif()
 
 # Node's name for the processor (process.arch) of this build.
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64)$")
-    set(SYSFACTS_NODE_CPU x64)
-elseif(CMAKE_SYSTEM_PROCESSOR MATCHES "^(aarch64|ARM64|arm64)$")
-    set(SYSFACTS_NODE_CPU arm64)
-else()
-    set(SYSFACTS_NODE_CPU ia32)
-endif()
+set(SYSFACTS_NODE_CPU ${SYSFACTS_ARCH_${SYSFACTS_ARCH}_node_cpu})
 
-set(SYSFACTS_NODE_DIR ${CMAKE_SOURCE_DIR}/bindings/node)
+set(SYSFACTS_NODE_DIR ${PROJECT_SOURCE_DIR}/bindings/node)
 if(SYSFACTS_ARM64)
     sysfacts_arm64_implibs(SYSFACTS_NODE_ARM64_IMPLIBS node-implibs ${SYSFACTS_NODE_DIR}/addon/arm64/kernel32.def)
 endif()
@@ -32,8 +26,6 @@ add_library(sysfacts-node-api OBJECT ${SYSFACTS_NODE_DIR}/addon/node_api_table.c
 function(sysfacts_node_addon target output)
     add_library(${target} MODULE ${ARGN} $<TARGET_OBJECTS:sysfacts-node-api>)
     set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${output} SUFFIX .node)
-    target_link_options(${target} PRIVATE ${SYSFACTS_STATIC_LINK} ${SYSFACTS_VISTA_IMAGE}
-        ${SYSFACTS_REPRODUCIBLE_LINK} -s -Wl,--gc-sections)
     if(SYSFACTS_ARM64)
         # No runtime on ARM64: the library's entry point (which calls the
         # addon's DllMain) and compiler helpers, and import libraries made
@@ -49,7 +41,7 @@ function(sysfacts_node_addon target output)
 endfunction()
 
 sysfacts_node_addon(sysfacts-node sysfacts ${SYSFACTS_NODE_DIR}/addon/sysfacts_node.cpp)
-target_link_libraries(sysfacts-node PRIVATE sysfacts-objects)
+target_link_libraries(sysfacts-node PRIVATE sysfacts-logic)
 target_compile_definitions(sysfacts-node PRIVATE SYSFACTS_VERSION="${PROJECT_VERSION}")
 set(SYSFACTS_NODE_TARGETS sysfacts-node-api sysfacts-node)
 if(NOT SYSFACTS_ARM64)
@@ -60,31 +52,67 @@ endif()
 foreach(target ${SYSFACTS_NODE_TARGETS})
     target_include_directories(${target} PRIVATE ${SYSFACTS_NODE_DIR}/addon include)
     target_include_directories(${target} SYSTEM PRIVATE ${SYSFACTS_NODE_API_INCLUDE})
-    target_compile_definitions(${target} PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0600)
-    target_compile_options(${target} PRIVATE ${SYSFACTS_WARNINGS} -ffunction-sections -fdata-sections
-        ${SYSFACTS_REPRODUCIBLE_COMPILE} -fno-exceptions -fno-rtti)
+    target_link_libraries(${target} PRIVATE sysfacts-library-settings)
 endforeach()
 
 # The packages' folders. Their version is the project's.
-set(SYSFACTS_NPM ${CMAKE_BINARY_DIR}/npm)
+set(SYSFACTS_NPM ${PROJECT_BINARY_DIR}/npm)
 set(SYSFACTS_NODE_PLATFORM ${SYSFACTS_NPM}/win32-${SYSFACTS_NODE_CPU})
 set(SYSFACTS_NODE_PACKAGE @sysfacts/win32-${SYSFACTS_NODE_CPU})
 foreach(file package.json README.md)
     configure_file(${SYSFACTS_NODE_DIR}/platform/${file}.in ${SYSFACTS_NODE_PLATFORM}/${file} @ONLY)
 endforeach()
+# The addon's package per architecture, and the exports, from the library's
+# tables (cmake/manifest.cmake).
+set(SYSFACTS_NODE_OPTIONAL_DEPENDENCIES)
+set(node_packages)
+foreach(arch ${SYSFACTS_ARCHITECTURES})
+    set(cpu ${SYSFACTS_ARCH_${arch}_node_cpu})
+    list(APPEND SYSFACTS_NODE_OPTIONAL_DEPENDENCIES "    \"@sysfacts/win32-${cpu}\": \"${PROJECT_VERSION}\"")
+    list(APPEND node_packages "  ${cpu}: '@sysfacts/win32-${cpu}',")
+endforeach()
+string(REPLACE ";" ",\n" SYSFACTS_NODE_OPTIONAL_DEPENDENCIES "${SYSFACTS_NODE_OPTIONAL_DEPENDENCIES}")
+string(REPLACE ";" "\n" node_packages "${node_packages}")
+set(node_names)
+set(node_exports)
+foreach(name ${SYSFACTS_EXPORTS})
+    list(APPEND node_names "  '${name}',")
+    list(APPEND node_exports "  ${name},")
+endforeach()
+string(REPLACE ";" "\n" node_names "${node_names}")
+string(REPLACE ";" "\n" node_exports "${node_exports}")
 configure_file(${SYSFACTS_NODE_DIR}/sysfacts/package.json.in ${SYSFACTS_NPM}/sysfacts/package.json @ONLY)
 # The loader carries the version in its code: reading package.json again
 # would cost a file lookup on every load.
-file(READ ${SYSFACTS_NODE_DIR}/sysfacts/index.js SYSFACTS_NODE_LOADER)
-string(REPLACE "const version = '0.0.0-source';" "const version = '${PROJECT_VERSION}';"
-    SYSFACTS_NODE_LOADER "${SYSFACTS_NODE_LOADER}")
+# _sysfacts_node_fill(FILE VARIABLE FROM TO): FROM, which FILE must hold, as TO.
+function(_sysfacts_node_fill file variable from to)
+    string(FIND "${${variable}}" "${from}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${file} has no \"${from}\" to fill in")
+    endif()
+    string(REPLACE "${from}" "${to}" filled "${${variable}}")
+    set(${variable} "${filled}" PARENT_SCOPE)
+endfunction()
+set(loader ${SYSFACTS_NODE_DIR}/sysfacts/index.js)
+file(READ ${loader} SYSFACTS_NODE_LOADER)
+_sysfacts_node_fill(${loader} SYSFACTS_NODE_LOADER "const version = '0.0.0-source';"
+    "const version = '${PROJECT_VERSION}';")
+_sysfacts_node_fill(${loader} SYSFACTS_NODE_LOADER "const names = Object.freeze([]);"
+    "const names = Object.freeze([\n${node_names}\n]);")
+_sysfacts_node_fill(${loader} SYSFACTS_NODE_LOADER "const addonPackages = Object.freeze({});"
+    "const addonPackages = Object.freeze({\n${node_packages}\n});")
 file(WRITE ${SYSFACTS_NPM}/sysfacts/index.js "${SYSFACTS_NODE_LOADER}")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SYSFACTS_NODE_DIR}/sysfacts/index.js)
-foreach(file index.mjs index.d.ts index.d.mts README.md)
+set(module ${SYSFACTS_NODE_DIR}/sysfacts/index.mjs)
+file(READ ${module} node_module)
+_sysfacts_node_fill(${module} node_module "export const {\n" "export const {\n${node_exports}\n")
+file(WRITE ${SYSFACTS_NPM}/sysfacts/index.mjs "${node_module}")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SYSFACTS_NODE_DIR}/sysfacts/index.js
+    ${SYSFACTS_NODE_DIR}/sysfacts/index.mjs)
+foreach(file index.d.ts index.d.mts README.md)
     configure_file(${SYSFACTS_NODE_DIR}/sysfacts/${file} ${SYSFACTS_NPM}/sysfacts/${file} COPYONLY)
 endforeach()
 foreach(dir sysfacts win32-${SYSFACTS_NODE_CPU})
-    configure_file(${CMAKE_SOURCE_DIR}/LICENSE ${SYSFACTS_NPM}/${dir}/LICENSE COPYONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${SYSFACTS_NPM}/${dir}/LICENSE COPYONLY)
 endforeach()
 add_custom_command(TARGET sysfacts-node POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sysfacts-node> ${SYSFACTS_NODE_PLATFORM}/sysfacts.node

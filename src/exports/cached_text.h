@@ -24,11 +24,14 @@ enum class Composed {
     Temporary,  // answer it, but keep nothing: the next call composes again
     Lasting,    // answer it and keep it for the life of the process
 };
+// progress: for work long enough to need it, a step per piece of work
+// tells the callers waiting for this one that it goes on.
 template <typename Text>
-using KeptValueFunction = Composed (*)(Text&);
+using KeptValueFunction = Composed (*)(Text&, const platform::Progress& progress);
 
-// An export's process-wide text, published once (platform/once.h): no
-// caller waits while another composes it. Constant-initialised (all zeros),
+// An export's process-wide text, published once (platform/once.h): racing
+// first callers wait for the one that composes it, for as long as that one
+// makes progress. Constant-initialised (all zeros),
 // so the path after the first call is an acquire load and a copy of known
 // length. A fixed text is trivially destructible: it stays valid for a call
 // that comes after the library's own detach (from another DLL's detach).
@@ -51,21 +54,24 @@ struct CachedText<Text, false> {
 
 // The first call, or one after a failure or a temporary answer: out of
 // line, so that the path every later call takes stays a load, a compare and
-// the copy. The text is composed on this caller's stack and then offered
-// for publication; a text published first by another caller is the answer.
+// the copy. The text is composed on this caller's stack, unless another
+// caller's text is published meanwhile, and then offered for publication;
+// a text published first by another caller is the answer.
 template <typename Text>
 [[gnu::noinline]] int copyFirstCachedText(CachedText<Text>& cache, KeptValueFunction<Text> value,
                                           wchar_t* buffer, int capacity) noexcept {
-    if (platform::slotClosed(cache.slot)) return copyResult(kEmptyQuoted, buffer, capacity);
+    platform::FirstCall<Text> first(cache.slot);
+    if (first.closed()) return copyResult(kEmptyQuoted, buffer, capacity);
+    if (const Text* kept = first.published()) return copyResult(kept->view(), buffer, capacity);
     Composed composed = Composed::Failed;
     Text local;
     if (!quoted(local, [&](Text& text) {
-            composed = value(text);
+            composed = value(text, first.progress());
             return composed != Composed::Failed;
         }))
         return copyResult(kEmptyQuoted, buffer, capacity);
     if (composed == Composed::Temporary) return copyResult(local.view(), buffer, capacity);
-    return copyResult(platform::publishValue(cache.slot, local).view(), buffer, capacity);
+    return copyResult(first.keep(local).view(), buffer, capacity);
 }
 
 template <typename Text>

@@ -26,13 +26,13 @@ using DetailText = FixedText<96>;
 // "65535" and the quotes.
 using LanguageText = FixedText<16>;
 
-Composed osDetailValue(DetailText& text) {
+Composed osDetailValue(DetailText& text, const platform::Progress&) {
     const SystemSnapshot snapshot = takeSystemSnapshot();
     return lastingIf(text.append(snapshot.osName.view()) && text.append(L" (") &&
                      text.append(snapshot.osVersion.view()) && text.append(L')'));
 }
 
-Composed osLanguageValue(LanguageText& text) {
+Composed osLanguageValue(LanguageText& text, const platform::Progress&) {
     return lastingIf(appendDecimal(text, takeSystemSnapshot().uiLanguage));
 }
 
@@ -66,13 +66,16 @@ void readOsIdentity(ProductName& name, VersionText& version) {
 
 SystemSnapshot takeSystemSnapshot() {
     if (const SystemSnapshot* kept = platform::publishedValue(snapshot)) return *kept;
-    // Gathered without a guard held: the ntdll version and the product
-    // table's calls wait for the loader lock, which a caller in another
-    // DLL's DllMain holds while it may be waiting for this very snapshot.
+    // Racing first callers wait for the one that gathers it, but only while
+    // that one gets on: the ntdll version and the product table's calls wait
+    // for the loader lock, which a caller in another DLL's DllMain holds
+    // while it may be waiting for this very snapshot (platform/once.h).
+    platform::FirstCall<SystemSnapshot> first(snapshot);
+    if (const SystemSnapshot* kept = first.published()) return *kept;
     SystemSnapshot gathered;
     readOsIdentity(gathered.osName, gathered.osVersion);
     gathered.uiLanguage = platform::getSystemDefaultUILanguage();
-    return platform::publishValue(snapshot, gathered);
+    return first.keep(gathered);
 }
 
 #if defined(SYSFACTS_TESTING)

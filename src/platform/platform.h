@@ -12,9 +12,15 @@ namespace sysfacts::platform {
 
 // ---- threads -------------------------------------------------------------
 
-// The library holds no lock: no caller ever waits for another (once.h).
+// The library holds no lock; a caller waits only for another that makes
+// progress, and only by looking again (once.h).
 // Sleep(0): gives the rest of this thread's time slice to another thread.
 void yieldThread() noexcept;
+// Sleep(1): lets this thread sleep until the next clock tick.
+void sleepBriefly() noexcept;
+// GetTickCount: milliseconds since the system started, wrapping after
+// about 49.7 days (compare differences only).
+std::uint32_t tickCount() noexcept;
 
 // ---- process heap ---------------------------------------------------------
 

@@ -40,6 +40,8 @@ Function procAddress(HMODULE module, const char* name) {
 
 
 void yieldThread() noexcept { Sleep(0); }
+void sleepBriefly() noexcept { Sleep(1); }
+std::uint32_t tickCount() noexcept { return GetTickCount(); }
 
 void* heapRealloc(void* block, std::size_t bytes) noexcept {
     HANDLE heap = GetProcessHeap();

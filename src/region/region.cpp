@@ -25,12 +25,12 @@ void gatherRegion(RegionSnapshot& record) {
 }
 
 // An empty country is answered but not kept: the next call asks again.
-Composed osCountryValue(QuotedCountry& text) {
+Composed osCountryValue(QuotedCountry& text, const platform::Progress&) {
     const RegionSnapshot record = takeRegionSnapshot();
     if (!text.append(record.country.view())) return Composed::Failed;
     return record.country.empty() ? Composed::Temporary : Composed::Lasting;
 }
-Composed osTimezoneValue(QuotedTimeZone& text) {
+Composed osTimezoneValue(QuotedTimeZone& text, const platform::Progress&) {
     return lastingIf(text.append(takeRegionSnapshot().timeZone.view()));
 }
 
@@ -53,11 +53,16 @@ TimeZoneValue timeZoneValue(const platform::TimeZoneInfo& zone) {
 
 RegionSnapshot takeRegionSnapshot() {
     if (const RegionSnapshot* kept = platform::publishedValue(region)) return *kept;
+    // Racing first callers wait for the one that gathers it while it gets on
+    // (platform/once.h).
+    platform::FirstCall<RegionSnapshot> first(region);
+    if (const RegionSnapshot* kept = first.published()) return *kept;
     RegionSnapshot gathered;
     gatherRegion(gathered);
-    // A record without a country is not kept, so it is gathered again.
+    // A record without a country is not kept, so it is gathered again; the
+    // callers waiting for this one then gather their own.
     if (gathered.country.empty()) return gathered;
-    return platform::publishValue(region, gathered);
+    return first.keep(gathered);
 }
 
 #if defined(SYSFACTS_TESTING)

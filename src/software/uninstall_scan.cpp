@@ -71,7 +71,8 @@ bool DisplayNameSet::finish() noexcept {
     return true;
 }
 
-bool scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set) {
+bool scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set,
+                      const platform::Progress& progress) {
     platform::UniqueKey uninstall;
     if (platform::regOpenKeyEx(platform::localMachineKey(), path, access, uninstall.receive()) != 0)
         return true;
@@ -85,6 +86,7 @@ bool scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet&
     // already, so no entry present throughout is skipped. (Walking up, each
     // deletion moved every later entry onto an index already passed.)
     for (std::uint32_t index = before.subKeys; index-- > 0;) {
+        progress.step();
         std::fill(std::begin(name), std::end(name), L'\0');
         std::uint32_t nameLength = kScanBufferUnits;
         // A sub-key deleted meanwhile fails here; its empty name would
@@ -109,7 +111,7 @@ bool scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet&
     return after.subKeys == before.subKeys && after.lastWrite == before.lastWrite;
 }
 
-DisplayNameSet collectInstalledNames(bool* settled) {
+DisplayNameSet collectInstalledNames(bool* settled, const platform::Progress& progress) {
     // A 32-bit process on 64-bit Windows sees the 32-bit view by default and
     // reaches the 64-bit one with KEY_WOW64_64KEY; on 32-bit Windows the
     // Wow6432Node path does not exist and adds nothing.
@@ -121,10 +123,10 @@ DisplayNameSet collectInstalledNames(bool* settled) {
     // gets an answer.
     for (int walk = 0; walk < kSurveyWalks && !calm; ++walk) {
         set = DisplayNameSet();
-        const bool ownCalm = scanUninstallKey(kUninstallPath, platform::kKeyRead, set);
+        const bool ownCalm = scanUninstallKey(kUninstallPath, platform::kKeyRead, set, progress);
         const bool otherCalm =
-            wow64 ? scanUninstallKey(kUninstallPath, platform::kKeyRead | platform::kKeyWow64_64Key, set)
-                  : scanUninstallKey(kWow6432NodeUninstallPath, platform::kKeyRead, set);
+            wow64 ? scanUninstallKey(kUninstallPath, platform::kKeyRead | platform::kKeyWow64_64Key, set, progress)
+                  : scanUninstallKey(kWow6432NodeUninstallPath, platform::kKeyRead, set, progress);
         calm = ownCalm && otherCalm;
         if (set.failed()) break;
     }

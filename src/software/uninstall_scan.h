@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/heap_array.h"
+#include "platform/once.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -70,8 +71,9 @@ inline constexpr std::wstring_view excludedWord = L"Microsoft";
 // "DisplayName" and names that contain "Microsoft". Stops when the set fails.
 // False when the key's sub-key count or last-write time changed during the
 // walk (entries were added or deleted meanwhile); true when it did not, or
-// the key cannot be read at all.
-bool scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set);
+// the key cannot be read at all. Steps progress once per entry walked.
+bool scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set,
+                      const platform::Progress& progress = {});
 
 // How many times the survey walks both views at most while they change.
 inline constexpr int kSurveyWalks = 3;
@@ -79,7 +81,8 @@ inline constexpr int kSurveyWalks = 3;
 // Both views: the process's own, then the other one; walked again from an
 // empty set while either changed during its walk, at most kSurveyWalks
 // times. Finished, or failed when memory ran out. settled, when given, says
-// whether the last walk saw both views unchanged.
-DisplayNameSet collectInstalledNames(bool* settled = nullptr);
+// whether the last walk saw both views unchanged. progress: as for
+// scanUninstallKey.
+DisplayNameSet collectInstalledNames(bool* settled = nullptr, const platform::Progress& progress = {});
 
 }  // namespace sysfacts

@@ -26,9 +26,9 @@ static_assert(sizeof watchedProducts / sizeof watchedProducts[0] == 7);
 
 // A report from a scan that never settled (the uninstall keys kept
 // changing) is answered but not kept, so a later call scans again.
-Composed installSoftValue(platform::HeapText& text) {
+Composed installSoftValue(platform::HeapText& text, const platform::Progress& progress) {
     bool settled = false;
-    if (!buildWatchedReport(text, &settled)) return Composed::Failed;
+    if (!buildWatchedReport(text, &settled, progress)) return Composed::Failed;
     return settled ? Composed::Lasting : Composed::Temporary;
 }
 
@@ -37,8 +37,8 @@ CachedText<platform::HeapText> surveyText;
 
 }  // namespace
 
-bool buildWatchedReport(platform::HeapText& report, bool* settled) {
-    const DisplayNameSet set = collectInstalledNames(settled);
+bool buildWatchedReport(platform::HeapText& report, bool* settled, const platform::Progress& progress) {
+    const DisplayNameSet set = collectInstalledNames(settled, progress);
     if (set.failed()) return false;
     for (std::wstring_view name : set) {
         // Lowered in place at the report's end, and taken back unless it

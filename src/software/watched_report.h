@@ -4,6 +4,7 @@
 
 #include "exports/fixed_text.h"
 #include "platform/heap_array.h"
+#include "platform/once.h"
 
 #include <cstddef>
 #include <string_view>
@@ -58,7 +59,8 @@ constexpr bool isWatchedName(std::wstring_view low) noexcept {
 // ", ", in the order of the installed names; nothing when none matches.
 // False when memory ran out; report then holds an unfinished text. settled,
 // when given, says whether the uninstall keys held still during the scan
-// (collectInstalledNames).
-bool buildWatchedReport(platform::HeapText& report, bool* settled = nullptr);
+// (collectInstalledNames); progress is stepped as the scan goes.
+bool buildWatchedReport(platform::HeapText& report, bool* settled = nullptr,
+                        const platform::Progress& progress = {});
 
 }  // namespace sysfacts

@@ -21,10 +21,10 @@ int composed = 0;
 bool fits(Small& text) { ++composed; return text.append(L"abc"); }
 bool tooLong(Small& text) { ++composed; return text.append(L"abcdef"); }  // 8 with the quotes
 bool refuses(Small& text) { ++composed; return text.append(L"ab") && false; }
-Composed keptFits(Small& text) { return lastingIf(fits(text)); }
-Composed keptTooLong(Small& text) { return lastingIf(tooLong(text)); }
-Composed keptRefuses(Small& text) { return lastingIf(refuses(text)); }
-Composed passing(Small& text) { ++composed; return text.append(L"now") ? Composed::Temporary : Composed::Failed; }
+Composed keptFits(Small& text, const platform::Progress&) { return lastingIf(fits(text)); }
+Composed keptTooLong(Small& text, const platform::Progress&) { return lastingIf(tooLong(text)); }
+Composed keptRefuses(Small& text, const platform::Progress&) { return lastingIf(refuses(text)); }
+Composed passing(Small& text, const platform::Progress&) { ++composed; return text.append(L"now") ? Composed::Temporary : Composed::Failed; }
 
 std::wstring copied(int length, const wchar_t* buffer) {
     EXPECT_EQ(static_cast<std::size_t>(length), std::wstring(buffer).size());
@@ -60,7 +60,7 @@ TEST(CopyCachedText, ATemporaryValueIsAnsweredButNotKept) {
     EXPECT_EQ(composed, 3);
 }
 
-Composed heapValue(platform::HeapText& text) { return lastingIf(text.append(std::wstring(300, L'h'))); }
+Composed heapValue(platform::HeapText& text, const platform::Progress&) { return lastingIf(text.append(std::wstring(300, L'h'))); }
 
 TEST(CopyCachedText, AHeapTextReleasedAtUnloadGivesEmptyQuotesToALateCall) {
     fake::reset();

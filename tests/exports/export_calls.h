@@ -22,14 +22,21 @@ inline std::wstring callExport(ExportFunction exported) {
     return buffer;
 }
 
+// How the first caller into the fake behaves while the others race it.
+enum class FirstCaller {
+    // Held inside its first platform call until every other thread has its
+    // answer: they must not wait for it past the bound, and one of them
+    // takes its claim over.
+    Held,
+    // Gets on (the test makes its work slow but alive): the others wait for
+    // its answer.
+    Live,
+};
+
 // Releases all threads at once; thread i calls exports[i % exports.size()].
-// The fake's latch holds the first caller inside its first platform call
-// until every other thread has its answer, so each of them works out its
-// own while the first is still gathering, and a library that made them
-// wait for the first caller is caught every time.
-inline std::vector<std::wstring> raceFirstCalls(const std::vector<ExportFunction>& exports,
-                                                int threadCount) {
-    fake::state().latchThreads = threadCount;
+inline std::vector<std::wstring> raceFirstCalls(const std::vector<ExportFunction>& exports, int threadCount,
+                                                FirstCaller first = FirstCaller::Held) {
+    if (first == FirstCaller::Held) fake::state().latchThreads = threadCount;
     std::vector<std::wstring> texts(static_cast<std::size_t>(threadCount));
     std::atomic<int> waiting{threadCount};
     std::vector<std::thread> threads;
@@ -42,8 +49,9 @@ inline std::vector<std::wstring> raceFirstCalls(const std::vector<ExportFunction
         });
     }
     for (auto& t : threads) t.join();
-    EXPECT_TRUE(fake::state().latchSawAllAnswered.load())
-        << "the other " << threadCount - 1 << " threads did not all answer while the first caller was held";
+    if (first == FirstCaller::Held)
+        EXPECT_TRUE(fake::state().latchSawAllAnswered.load())
+            << "the other " << threadCount - 1 << " threads did not all answer while the first caller was held";
     fake::state().latchThreads = 0;
     return texts;
 }

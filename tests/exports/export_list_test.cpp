@@ -1,13 +1,15 @@
-// The one list of the exports (src/exports/export_list.h) is the export
-// table the DLL is linked with: src/exports/sysfacts.def.
+// The export X-lists CMake writes from src/exports/exports.json (the DLL's
+// .def comes from the same list, and the image check holds the built
+// export table against it): in ordinal order 1..n, and the same exports
+// with the same ordinals in the order they are shown.
 #include "exports/export_list.h"
 #include "exports/export_calls.h"
 #include "sysfacts.h"
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <algorithm>
+#include <ostream>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -24,31 +26,26 @@ struct Listed {
 
 void PrintTo(const Listed& e, std::ostream* os) { *os << e.name << " @" << e.ordinal; }
 
-// The "name @ordinal" lines after EXPORTS.
-std::vector<Listed> defExports(const char* path) {
-    std::ifstream def(path);
-    EXPECT_TRUE(def.good()) << "cannot read " << path;
-    std::vector<Listed> exports;
-    bool inExports = false;
-    for (std::string line; std::getline(def, line);) {
-        std::istringstream words(line);
-        std::string name, ordinal;
-        if (!(words >> name) || name[0] == ';') continue;
-        if (name == "EXPORTS") {
-            inExports = true;
-            continue;
-        }
-        if (inExports && (words >> ordinal) && ordinal.size() > 1 && ordinal[0] == '@')
-            exports.push_back({name, std::stoi(ordinal.substr(1))});
-    }
-    return exports;
-}
-
-TEST(ExportList, IsTheExportTableOfTheDefFile) {
+TEST(ExportList, OrdinalsRunFromOneInTheOrderOfTheNames) {
 #define SYSFACTS_LISTED(name, ordinal) {#name, ordinal},
     const std::vector<Listed> listed = {SYSFACTS_EXPORT_LIST(SYSFACTS_LISTED)};
 #undef SYSFACTS_LISTED
-    EXPECT_EQ(listed, defExports(SYSFACTS_DEF_FILE));
+    ASSERT_EQ(listed.size(), static_cast<std::size_t>(SYSFACTS_EXPORT_COUNT));
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        EXPECT_EQ(listed[i].ordinal, static_cast<int>(i) + 1) << listed[i].name;
+        if (i > 0) EXPECT_LT(listed[i - 1].name, listed[i].name) << "names out of order";
+    }
+}
+
+TEST(ExportList, TheShownOrderHasTheSameExports) {
+#define SYSFACTS_LISTED(name, ordinal) {#name, ordinal},
+    const std::vector<Listed> listed = {SYSFACTS_EXPORT_LIST(SYSFACTS_LISTED)};
+#undef SYSFACTS_LISTED
+#define SYSFACTS_SHOWN(name, ordinal, kept) {#name, ordinal},
+    std::vector<Listed> shown = {SYSFACTS_EXPORTS_SHOWN(SYSFACTS_SHOWN)};
+#undef SYSFACTS_SHOWN
+    std::sort(shown.begin(), shown.end(), [](const Listed& a, const Listed& b) { return a.ordinal < b.ordinal; });
+    EXPECT_EQ(shown, listed);
 }
 
 // Each listed name is a function of the public header with the exports'
@@ -59,8 +56,7 @@ SYSFACTS_EXPORT_LIST(SYSFACTS_HAS_EXPORT_FORM)
 #undef SYSFACTS_HAS_EXPORT_FORM
 
 // ... and each a function of its own: no name of the list stands for
-// another (a macro or an alias in the header making two names one). How
-// many there are is the .def's to say, above.
+// another (a macro or an alias in the header making two names one).
 TEST(ExportList, NamesDistinctFunctionsOfThePublicHeader) {
 #define SYSFACTS_FUNCTION(name, ordinal) {#name, name},
     const std::vector<std::pair<std::string, ExportFunction>> functions = {

@@ -1,7 +1,8 @@
 // A thread that never comes back from a kept export's first call (it was
-// ended by TerminateThread, or hangs in a system call) stalls nobody: every
-// export, the one it is inside and the one sharing its record included,
-// answers other callers at once, with the texts a fresh library gives.
+// ended by TerminateThread, or hangs in a system call) holds nobody up for
+// longer than a claim may go without a step: every export, the one it is
+// inside and the one sharing its record included, answers other callers
+// within a second, with the texts a fresh library gives.
 #include "exports/export_list.h"
 #include "exports/export_calls.h"
 #include "platform/fake_platform.h"

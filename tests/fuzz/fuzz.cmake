@@ -7,5 +7,5 @@ foreach(target copy_result uninstall_report)
     target_link_libraries(fuzz_${target} PRIVATE sysfacts_fake_platform)
     target_link_options(fuzz_${target} PRIVATE -fsanitize=fuzzer)
     add_test(NAME fuzz_${target}_corpus
-             COMMAND fuzz_${target} -runs=0 ${CMAKE_CURRENT_SOURCE_DIR}/tests/fuzz/corpus/${target})
+             COMMAND fuzz_${target} -runs=0 ${PROJECT_SOURCE_DIR}/tests/fuzz/corpus/${target})
 endforeach()

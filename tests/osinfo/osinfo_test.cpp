@@ -213,20 +213,36 @@ TEST_F(OsIdentity, ShortBufferGetsAnEmptyTextAndTheFullLength) {
     EXPECT_EQ(osDetail(nullptr, 100), 32);
 }
 
-// Racing first callers do not wait for one another: each gathers while the
-// first is held, and all give the same texts.
-TEST_F(OsIdentity, RacingFirstCallsAllAnswerWithoutWaitingForTheFirst) {
+// Racing first callers wait for the one that gathers the snapshot while it
+// gets on. One more gathering is allowed for a machine that held the
+// gatherer past the bound; every caller gathering is the herd.
+TEST_F(OsIdentity, RacingFirstCallsWaitForTheOneThatGathers) {
+    runningVersion(10, 0, 19045, kWorkstation);
+    system.uiLanguage = 1031;
+    system.slowFirstCallMs = 50;
+    constexpr int kThreads = 32;
+    const std::vector<std::wstring> texts = raceFirstCalls({osDetail, osLanguage}, kThreads, FirstCaller::Live);
+    EXPECT_LE(system.getVersionExCalls.load(), 2) << "racing callers gathered instead of waiting for the first";
+    for (int i = 0; i < kThreads; ++i)
+        EXPECT_EQ(texts[i], i % 2 == 0 ? L"\"Microsoft Windows 10 (10.0.19045)\"" : L"\"1031\"") << "thread " << i;
+}
+
+// A first caller held for good is waited for no longer than the bound: one
+// of the others takes its claim over and gathers, and the snapshot is then
+// kept.
+TEST_F(OsIdentity, RacingFirstCallsBehindAHeldCallerTakeItsClaimOver) {
     runningVersion(10, 0, 19045, kWorkstation);
     system.uiLanguage = 1031;
     constexpr int kThreads = 32;
     const std::vector<std::wstring> texts = raceFirstCalls({osDetail, osLanguage}, kThreads);
     const int gathered = system.getVersionExCalls.load();
     EXPECT_GE(gathered, 2) << "the others gathered while the first was held";
+    EXPECT_LE(gathered, 3) << "the others gathered instead of one of them taking the claim over";
     EXPECT_EQ(callExport(osDetail), L"\"Microsoft Windows 10 (10.0.19045)\"");
     EXPECT_EQ(callExport(osLanguage), L"\"1031\"");
     EXPECT_EQ(system.getVersionExCalls.load(), gathered) << "kept after the race";
     for (int i = 0; i < kThreads; ++i)
-        EXPECT_EQ(texts[i], i % 2 == 0 ? L"\"Microsoft Windows 10 (10.0.19045)\"" : L"\"1031\"");
+        EXPECT_EQ(texts[i], i % 2 == 0 ? L"\"Microsoft Windows 10 (10.0.19045)\"" : L"\"1031\"") << "thread " << i;
 }
 
 }  // namespace

@@ -66,6 +66,8 @@ const RegEntry* findEntry(const UninstallKey& key, const wchar_t* name) {
 // that gathers a fact.
 void holdFirstCaller() {
     State& s = current();
+    if (s.slowFirstCallMs > 0 && !s.slowUsed.exchange(true))
+        std::this_thread::sleep_for(std::chrono::milliseconds(s.slowFirstCallMs));
     if (s.stallFirstCall.load() && !s.stallUsed.exchange(true)) {
         s.stalled = true;
         while (!s.releaseStall.load()) std::this_thread::sleep_for(std::chrono::microseconds(200));
@@ -113,7 +115,25 @@ namespace sysfacts::platform {
 
 using fake::state;
 
-void yieldThread() noexcept { std::this_thread::yield(); }
+void yieldThread() noexcept {
+    ++state().pauses;
+    if (state().pauseHook) state().pauseHook();
+    std::this_thread::yield();
+}
+
+void sleepBriefly() noexcept {
+    ++state().pauses;
+    if (state().pauseHook)
+        state().pauseHook();
+    else
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+std::uint32_t tickCount() noexcept {
+    if (state().fixedClock.load()) return state().ticks.load();
+    using namespace std::chrono;
+    return static_cast<std::uint32_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
 
 // Every block ends at a guard page (guarded_memory.h): a read or write one
 // unit past a heap text that fills its block faults in the test that did it.

@@ -113,10 +113,24 @@ struct State {
     // first call into this fake holds its caller (stalled turns true) until
     // releaseStall is set, as a thread that died or hangs inside the
     // library's first call.
+    // A slow first caller: the first call into this fake takes so many
+    // milliseconds, less than the bound a claim may go without a step.
+    int slowFirstCallMs = 0;
+    std::atomic<bool> slowUsed{false};
     std::atomic<bool> stallFirstCall{false};
     std::atomic<bool> stallUsed{false};
     std::atomic<bool> stalled{false};
     std::atomic<bool> releaseStall{false};
+
+    // Waiting: GetTickCount reads the real clock in milliseconds unless
+    // fixedClock is set; then it reads ticks, which only a test moves.
+    // pauseHook, when set, runs on every Sleep(0) and Sleep(1) the library
+    // makes (on the thread that makes it), in place of Sleep(1)'s sleep, so
+    // a test can move the clock or another caller's work step by step.
+    std::atomic<bool> fixedClock{false};
+    std::atomic<std::uint32_t> ticks{0};
+    std::function<void()> pauseHook;
+    std::atomic<int> pauses{0};
 
     // what the library did
     std::atomic<int> heapAllocations{0};  // growths asked for, failed ones too

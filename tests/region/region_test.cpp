@@ -131,16 +131,28 @@ TEST_F(Region, AFailingTimeZoneCallStartsFromZeros) {
     EXPECT_EQ(callExport(osTimezone), L"\"GMT-00:00()\"");
 }
 
-TEST_F(Region, RacingFirstCallsAllAnswerWithoutWaitingForTheFirst) {
+// As for the system snapshot: racing first callers wait for the one that
+// gathers while it gets on, and take a held one's claim over.
+TEST_F(Region, RacingFirstCallsWaitForTheOneThatGathers) {
+    system.slowFirstCallMs = 50;
+    constexpr int kThreads = 32;
+    const std::vector<std::wstring> texts = raceFirstCalls({osTimezone, osCountry}, kThreads, FirstCaller::Live);
+    EXPECT_LE(system.localeCalls.load(), 2) << "racing callers gathered instead of waiting for the first";
+    for (int i = 0; i < kThreads; ++i)
+        EXPECT_EQ(texts[i], i % 2 == 0 ? L"\"GMT+05:30(India Standard Time)\"" : L"\"India\"") << "thread " << i;
+}
+
+TEST_F(Region, RacingFirstCallsBehindAHeldCallerTakeItsClaimOver) {
     constexpr int kThreads = 32;
     const std::vector<std::wstring> texts = raceFirstCalls({osTimezone, osCountry}, kThreads);
     const int gathered = system.localeCalls.load();
     EXPECT_GE(gathered, 2) << "the others gathered while the first was held";
+    EXPECT_LE(gathered, 3) << "the others gathered instead of one of them taking the claim over";
     callExport(osCountry);
     callExport(osTimezone);
     EXPECT_EQ(system.localeCalls.load(), gathered) << "kept after the race";
     for (int i = 0; i < kThreads; ++i)
-        EXPECT_EQ(texts[i], i % 2 == 0 ? L"\"GMT+05:30(India Standard Time)\"" : L"\"India\"");
+        EXPECT_EQ(texts[i], i % 2 == 0 ? L"\"GMT+05:30(India Standard Time)\"" : L"\"India\"") << "thread " << i;
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include "software/registry_fixture.h"
 #include "sysfacts.h"
 
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace sysfacts {
@@ -91,22 +93,43 @@ TEST_F(Registry, GetInstallSoftQuotesTheReportAndKeepsIt) {
     EXPECT_STREQ(buffer, L"\"itunes, \"");
 }
 
-TEST_F(Registry, RacingFirstCallsAllAnswerWithoutWaitingForTheFirst) {
+// Opens of an uninstall key itself: two per walk of both views.
+int uninstallOpens(const fake::State& system) {
+    int opens = 0;
+    for (const fake::RegOpen& open : system.regOpens) opens += open.fromLocalMachine ? 1 : 0;
+    return opens;
+}
+
+// A survey longer than the bound (30 entries, 10 ms each) whose walk steps
+// on each entry: the racing callers wait for it to the end, so there is one
+// survey. Without the steps the others would take it over once it went
+// 200 ms without one.
+TEST_F(Registry, RacingFirstCallsWaitForTheOneSurveyWhileItWalks) {
+    add(own(), L"iTunes");
+    for (int i = 0; i < 29; ++i) add(own(), L"Program " + std::to_wstring(i));
+    own().duringWalk = [](fake::UninstallKey&, std::uint32_t) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    constexpr int kThreads = 32;
+    const std::vector<std::wstring> texts = raceFirstCalls({getInstallSoft}, kThreads, FirstCaller::Live);
+    for (int i = 0; i < kThreads; ++i) EXPECT_EQ(texts[i], L"\"itunes, \"") << "thread " << i;
+    EXPECT_EQ(uninstallOpens(system), 2) << "racing callers surveyed instead of waiting for the first";
+    EXPECT_EQ(system.heapBlocksHeld.load(), 1);
+}
+
+// A first surveyor held for good is taken over after the bound: one more
+// survey, then the answer is kept.
+TEST_F(Registry, RacingFirstCallsBehindAHeldSurveyTakeItsClaimOver) {
     add(own(), L"iTunes");
     add(own(), L"7-Zip");
     constexpr int kThreads = 32;
     const std::vector<std::wstring> texts = raceFirstCalls({getInstallSoft}, kThreads);
     for (int i = 0; i < kThreads; ++i) EXPECT_EQ(texts[i], L"\"itunes, \"") << "thread " << i;
-    // Each scan opens the uninstall key of each of the two passes.
-    const auto uninstallOpens = [&] {
-        int opens = 0;
-        for (const fake::RegOpen& open : system.regOpens) opens += open.fromLocalMachine ? 1 : 0;
-        return opens;
-    };
-    const int opens = uninstallOpens();
-    EXPECT_GE(opens, 4) << "the others scanned while the first was held";
+    const int opens = uninstallOpens(system);
+    EXPECT_GE(opens, 4) << "the others surveyed while the first was held";
+    EXPECT_LE(opens, 6) << "the others surveyed instead of one of them taking the claim over";
     EXPECT_EQ(callExport(getInstallSoft), L"\"itunes, \"");
-    EXPECT_EQ(uninstallOpens(), opens) << "kept after the race, and only one copy is held";
+    EXPECT_EQ(uninstallOpens(system), opens) << "kept after the race, and only one copy is held";
     EXPECT_EQ(system.heapBlocksHeld.load(), 1);
 }
 

@@ -5,6 +5,7 @@
 // value between calls, so it serves any number of workers and contexts;
 // the library's own once-only guards keep the cached texts. version is the
 // library's version.
+#include "exports/export_list.h"
 #include "node_api_table.h"
 
 #include <sysfacts.h>
@@ -25,16 +26,10 @@ struct Export {
     ExportFunction function;
 };
 
-// In the order all() lists them.
-const Export kExports[] = {
-    {"osDetail", osDetail},
-    {"osLanguage", osLanguage},
-    {"osCountry", osCountry},
-    {"osTimezone", osTimezone},
-    {"getInstallSoft", getInstallSoft},
-    {"getScreenPixel", getScreenPixel},
-    {"getScreenInch", getScreenInch},
-};
+// In the order all() lists them: the library's own.
+#define SYSFACTS_NODE_EXPORT(name, ordinal, kept) {#name, name},
+const Export kExports[] = {SYSFACTS_EXPORTS_SHOWN(SYSFACTS_NODE_EXPORT)};
+#undef SYSFACTS_NODE_EXPORT
 
 // Room for every answer but a long survey report, on the stack.
 constexpr int kLocalUnits = 512;

@@ -7,23 +7,11 @@
 // addon, importing still works and every call throws an Error that names
 // the package to install.
 
-// The addon's functions, in the order all() lists them.
-const names = Object.freeze([
-  'osDetail',
-  'osLanguage',
-  'osCountry',
-  'osTimezone',
-  'getInstallSoft',
-  'getScreenPixel',
-  'getScreenInch',
-]);
-
-// The addon's package for each process.arch on Windows.
-const addonPackages = Object.freeze({
-  ia32: '@sysfacts/win32-ia32',
-  x64: '@sysfacts/win32-x64',
-  arm64: '@sysfacts/win32-arm64',
-});
+// The addon's functions, in the order all() lists them, and its package for
+// each process.arch on Windows: written in from src/exports/exports.json and
+// cmake/architectures.json when the package is built.
+const names = Object.freeze([]);
+const addonPackages = Object.freeze({});
 
 // The project's version, written in when the package is built (a second
 // require of package.json would cost another file lookup on every load).

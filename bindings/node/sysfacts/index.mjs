@@ -2,14 +2,9 @@
 // (a program that both imports and requires the package shares it).
 import sysfacts from './index.js';
 
+// The exports' names are written in from src/exports/exports.json when the
+// package is built.
 export const {
-  osDetail,
-  osLanguage,
-  osCountry,
-  osTimezone,
-  getInstallSoft,
-  getScreenPixel,
-  getScreenInch,
   all,
   raw,
 } = sysfacts;

@@ -2,20 +2,27 @@
 // The packed packages as npm would unpack them: versions, platforms, no
 // install step of any kind, the loader's face against the library's
 // exports, and each addon's processor.
-//   node package_check.js UNPACKED-DIR VERSION sysfacts.def
+//   node package_check.js UNPACKED-DIR VERSION manifest.json
 const fs = require('fs');
 const path = require('path');
 const { ok, same, within, finish } = require('./harness');
-const [unpacked, version, defFile] = process.argv.slice(2);
+const [unpacked, version, manifestFile] = process.argv.slice(2);
 
-const exportNames = require('./export_names').exportNames(defFile).sort();
-ok(exportNames.length === 7, `sysfacts.def lists ${exportNames.length} exports`);
+const { manifest, exportNames: namesOf } = require('./export_names');
+const exportNames = namesOf(manifestFile).sort();
+ok(exportNames.length > 0, `manifest.json lists ${exportNames.length} exports`);
 
+// One addon package per architecture, for its Node cpu and PE machine; the
+// ARM64 image has no C runtime at all.
 const packages = [
   { folder: 'sysfacts', name: 'sysfacts' },
-  { folder: 'win32-ia32', name: '@sysfacts/win32-ia32', cpu: 'ia32', machine: 0x14c, runtime: ['msvcrt.dll'] },
-  { folder: 'win32-x64', name: '@sysfacts/win32-x64', cpu: 'x64', machine: 0x8664, runtime: ['msvcrt.dll'] },
-  { folder: 'win32-arm64', name: '@sysfacts/win32-arm64', cpu: 'arm64', machine: 0xaa64, runtime: [] },
+  ...manifest(manifestFile).architectures.map((a) => ({
+    folder: `win32-${a.node_cpu}`,
+    name: `@sysfacts/win32-${a.node_cpu}`,
+    cpu: a.node_cpu,
+    machine: parseInt(a.pe_machine, 16),
+    runtime: a.processor === 'ARM64' ? [] : ['msvcrt.dll'],
+  })),
 ];
 const read = (folder, file) => fs.readFileSync(path.join(unpacked, folder, 'package', file));
 
@@ -85,11 +92,7 @@ for (const entry of packages) {
     } else {
       same(
         JSON.stringify(manifest.optionalDependencies),
-        JSON.stringify({
-          '@sysfacts/win32-ia32': version,
-          '@sysfacts/win32-x64': version,
-          '@sysfacts/win32-arm64': version,
-        }),
+        JSON.stringify(Object.fromEntries(packages.filter((p) => p.cpu).map((p) => [p.name, version]))),
         'optionalDependencies',
       );
       const targets = [manifest.main, manifest.types];

@@ -1,6 +1,8 @@
-//! Prints every answer of sysfacts.dll, as each function gives it, as
-//! raw() gives it (quoted), and all() at once; an error is printed instead
-//! of an answer it stops.
+//! Prints every answer of sysfacts.dll: as each function gives it, as
+//! raw() gives it (quoted), and the fields of all(); an error in place of
+//! an answer it stops.
+//!
+//!     cargo run --example facts --target x86_64-pc-windows-gnu
 fn main() {
     let functions: [(&str, fn() -> Result<String, sysfacts::Error>); 7] = [
         ("osDetail", sysfacts::os_detail),
@@ -24,7 +26,19 @@ fn main() {
         }
     }
     match sysfacts::all() {
-        Ok(facts) => println!("all: {:?}", facts),
+        Ok(facts) => {
+            for (name, text) in [
+                ("osDetail", &facts.os_detail),
+                ("osLanguage", &facts.os_language),
+                ("osCountry", &facts.os_country),
+                ("osTimezone", &facts.os_timezone),
+                ("getInstallSoft", &facts.get_install_soft),
+                ("getScreenPixel", &facts.get_screen_pixel),
+                ("getScreenInch", &facts.get_screen_inch),
+            ] {
+                println!("all {}: {}", name, text);
+            }
+        }
         Err(error) => println!("all: error: {}", error),
     }
 }

@@ -68,7 +68,14 @@ mod manifest {
         for (row, (want, have)) in wanted.iter().zip(table.iter()).enumerate() {
             assert_eq!(want, have, "src/exports.rs row {} against {}: (name, kept)", row, path.display());
         }
-        assert_eq!(wanted.len(), table.len(), "src/exports.rs has {} exports, {} has {}", table.len(), path.display(), wanted.len());
+        assert_eq!(
+            wanted.len(),
+            table.len(),
+            "src/exports.rs has {} exports, {} has {}",
+            table.len(),
+            path.display(),
+            wanted.len()
+        );
     }
 
     #[test]
@@ -78,9 +85,19 @@ mod manifest {
             None => return,
         };
         let rows = rows(&value, "architectures", &path);
-        assert_eq!(rows.len(), ARCHITECTURES.len(), "src/exports.rs against {}: the number of architectures", path.display());
+        assert_eq!(
+            rows.len(),
+            ARCHITECTURES.len(),
+            "src/exports.rs against {}: the number of architectures",
+            path.display()
+        );
         for (row, (json, arch)) in rows.iter().zip(ARCHITECTURES.iter()).enumerate() {
-            let field = |key: &str| json.get(key).and_then(Json::text).unwrap_or_else(|| panic!("{} row {}: no {}", path.display(), row, key)).to_string();
+            let field = |key: &str| {
+                json.get(key)
+                    .and_then(Json::text)
+                    .unwrap_or_else(|| panic!("{} row {}: no {}", path.display(), row, key))
+                    .to_string()
+            };
             assert_eq!(arch.name, field("name"), "src/exports.rs row {}: name", row);
             let machine = field("pe_machine");
             let machine = u16::from_str_radix(machine.trim_start_matches("0x"), 16).expect("pe_machine is hex");
@@ -89,7 +106,11 @@ mod manifest {
             let target = field("rust_target");
             let first = target.split('-').next().unwrap();
             let target_arch = if first == "i686" { "x86" } else { first };
-            assert_eq!(arch.target_arch, target_arch, "src/exports.rs row {} ({}): target_arch from {}", row, arch.name, target);
+            assert_eq!(
+                arch.target_arch, target_arch,
+                "src/exports.rs row {} ({}): target_arch from {}",
+                row, arch.name, target
+            );
         }
     }
 }
@@ -125,7 +146,13 @@ mod surface {
         let found = functions(&source);
         let wanted: Vec<String> = EXPORTS.iter().map(|e| snake(e.name)).collect();
         for (line, name, _) in &found {
-            assert!(wanted.contains(name), "src/lib.rs:{}: {}() answers no export (the exports are {:?})", line, name, wanted);
+            assert!(
+                wanted.contains(name),
+                "src/lib.rs:{}: {}() answers no export (the exports are {:?})",
+                line,
+                name,
+                wanted
+            );
         }
         for (export, name) in EXPORTS.iter().zip(&wanted) {
             let (line, _, doc) = found
@@ -134,7 +161,15 @@ mod surface {
                 .unwrap_or_else(|| panic!("src/lib.rs: no pub fn {}() for the export {}", name, export.name));
             let says = if export.kept { "kept for the process" } else { "read on every call" };
             let other = if export.kept { "read on every call" } else { "kept for the process" };
-            assert!(doc.contains(says) && !doc.contains(other), "src/lib.rs:{}: the rustdoc of {}() does not say \"{}\" ({} has kept {})", line, name, says, export.name, export.kept);
+            assert!(
+                doc.contains(says) && !doc.contains(other),
+                "src/lib.rs:{}: the rustdoc of {}() does not say \"{}\" ({} has kept {})",
+                line,
+                name,
+                says,
+                export.name,
+                export.kept
+            );
         }
         // Facts: one field per export, in the order of the manifest.
         let start = source.find("pub struct Facts {").expect("src/lib.rs: no pub struct Facts");
@@ -146,7 +181,12 @@ mod surface {
         assert_eq!(fields, wanted, "src/lib.rs: the fields of Facts against the exports");
         // all() fills each field from its function.
         for name in &wanted {
-            assert!(source.contains(&format!("        {}: {}()?,\n", name, name)), "src/lib.rs: all() does not fill {} from {}()", name, name);
+            assert!(
+                source.contains(&format!("        {}: {}()?,\n", name, name)),
+                "src/lib.rs: all() does not fill {} from {}()",
+                name,
+                name
+            );
         }
     }
 }
@@ -174,7 +214,14 @@ fn raw_of_an_unknown_name_lists_the_exports() {
         assert_eq!(error.kind(), ErrorKind::UnknownName, "row {}: raw({:?})", row, name);
         let message = error.to_string();
         for export in EXPORTS.iter() {
-            assert!(message.contains(export.name), "row {}: raw({:?})'s error {:?} lacks {}", row, name, message, export.name);
+            assert!(
+                message.contains(export.name),
+                "row {}: raw({:?})'s error {:?} lacks {}",
+                row,
+                name,
+                message,
+                export.name
+            );
         }
     }
 }

@@ -126,7 +126,12 @@ fn checked_length(name: &str, length: i32) -> Result<usize, Error> {
     if length as usize >= MAX_UNITS {
         return Err(Error::new(
             ErrorKind::BadAnswer,
-            format!("sysfacts.dll's {} gave the length {}, more than the {} units an answer may have", name, length, MAX_UNITS - 1),
+            format!(
+                "sysfacts.dll's {} gave the length {}, more than the {} units an answer may have",
+                name,
+                length,
+                MAX_UNITS - 1
+            ),
         ));
     }
     Ok(length as usize)
@@ -209,7 +214,12 @@ fn load_error(path: &Path, code: u32) -> Error {
     if missing || code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND {
         return Error::new(
             ErrorKind::NotFound,
-            format!("sysfacts.dll is not beside the program: there is no {}. {} {}", path.display(), needed(), windows_said),
+            format!(
+                "sysfacts.dll is not beside the program: there is no {}. {} {}",
+                path.display(),
+                needed(),
+                windows_said
+            ),
         );
     }
     if code == ERROR_BAD_EXE_FORMAT || code == ERROR_EXE_MACHINE_TYPE_MISMATCH {

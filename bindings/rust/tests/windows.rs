@@ -171,7 +171,13 @@ mod missing {
             let error = function().expect_err(name);
             assert_eq!(error.kind(), ErrorKind::NotFound, "{}: {}", name, error);
             check_message(name, &error.to_string());
-            assert!(error.to_string().contains(&path.display().to_string()), "{}: {} lacks the path {}", name, error, path.display());
+            assert!(
+                error.to_string().contains(&path.display().to_string()),
+                "{}: {} lacks the path {}",
+                name,
+                error,
+                path.display()
+            );
             let error = sysfacts::raw(name).expect_err(name);
             assert_eq!(error.kind(), ErrorKind::NotFound, "raw({}): {}", name, error);
         }
@@ -180,7 +186,11 @@ mod missing {
         let real = std::env::var("SYSFACTS_REAL_DLL").expect("SYSFACTS_REAL_DLL names the real sysfacts.dll");
         std::fs::copy(&real, &path).unwrap_or_else(|e| panic!("copying {}: {}", real, e));
         let detail = sysfacts::os_detail();
-        assert!(matches!(&detail, Ok(text) if text.starts_with("Microsoft Windows")), "after copying the DLL: {:?}", detail);
+        assert!(
+            matches!(&detail, Ok(text) if text.starts_with("Microsoft Windows")),
+            "after copying the DLL: {:?}",
+            detail
+        );
     }
 }
 
@@ -232,7 +242,11 @@ mod fake {
         }
         let text = sysfacts::os_language().expect("osLanguage");
         let sevens = text.chars().filter(|&c| c == '7').count();
-        assert_eq!((text.len(), sevens), (1098, 1098), "osLanguage: (length, sevens) of the 1,100-unit answer without its quotes");
+        assert_eq!(
+            (text.len(), sevens),
+            (1098, 1098),
+            "osLanguage: (length, sevens) of the 1,100-unit answer without its quotes"
+        );
     }
 
     #[test]
@@ -243,7 +257,11 @@ mod fake {
         let text = sysfacts::raw("getInstallSoft").expect("getInstallSoft");
         let exes = text.chars().filter(|&c| c == 'x').count();
         let quoted = text.starts_with('"') && text.ends_with('"');
-        assert_eq!((text.len(), exes, quoted), (4002, 4000, true), "raw(getInstallSoft): (length, x count, quoted) of the 4,002-unit answer");
+        assert_eq!(
+            (text.len(), exes, quoted),
+            (4002, 4000, true),
+            "raw(getInstallSoft): (length, x count, quoted) of the 4,002-unit answer"
+        );
     }
 
     #[test]

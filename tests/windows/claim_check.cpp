@@ -1,0 +1,328 @@
+// Many first callers of getInstallSoft at once, and a first caller that
+// never finishes, over a survey big enough to take a while. The program
+// adds ENTRIES uninstall entries of its own for the time it runs, and counts
+// the surveys sysfacts.dll makes by hooking its RegOpenKeyExW import (each
+// survey opens the uninstall key of each of the two views).
+//   claim_check herd ENTRIES       32 threads make a fresh load's first
+//                                  call at once: they must start one survey
+//                                  between them and all be done within 3
+//                                  times one thread's first call (medians
+//                                  of 3 interleaved rounds)
+//   claim_check terminate ENTRIES  the first caller is ended
+//   claim_check suspend ENTRIES    or suspended half way through its walk;
+//                                  8 threads then call at once: none may
+//                                  wait longer than the bound of a stalled
+//                                  claim plus its own survey, they start at
+//                                  most 2 surveys between them, and later
+//                                  calls are kept answers again (no survey,
+//                                  an entry added meanwhile not in them)
+#include "harness.h"
+#include "import_hook.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kUnits = 1 << 16;
+const wchar_t* const kUninstall = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
+const wchar_t* const kLaterKey = L"zz sysfacts claim iTunes Later";
+// How long a claim may go without a step before another caller takes it
+// over (src/platform/once.h), with room for a loaded machine.
+constexpr double kStallBoundMs = 200;
+constexpr double kSlackMs = 300;
+
+std::wstring fillerName(int i) {
+    wchar_t name[64];
+    std::swprintf(name, 64, L"sysfacts claim filler %05d", i);
+    return name;
+}
+
+bool addFillers(int count) {
+    HKEY uninstall = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstall, 0, KEY_CREATE_SUB_KEY, &uninstall) != ERROR_SUCCESS)
+        return false;
+    bool added = true;
+    for (int i = 0; i < count && added; ++i) {
+        HKEY entry = nullptr;
+        added = RegCreateKeyExW(uninstall, fillerName(i).c_str(), 0, nullptr, 0, KEY_SET_VALUE, nullptr, &entry,
+                                nullptr) == ERROR_SUCCESS;
+        if (!added) break;
+        const std::wstring display = L"Claim Filler " + std::to_wstring(i);
+        RegSetValueExW(entry, L"DisplayName", 0, REG_SZ, reinterpret_cast<const BYTE*>(display.c_str()),
+                       static_cast<DWORD>((display.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(entry);
+    }
+    RegCloseKey(uninstall);
+    return added;
+}
+
+void deleteEntries(int count) {
+    HKEY uninstall = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstall, 0, KEY_ALL_ACCESS, &uninstall) != ERROR_SUCCESS) return;
+    for (int i = 0; i < count; ++i) RegDeleteKeyW(uninstall, fillerName(i).c_str());
+    RegDeleteKeyW(uninstall, kLaterKey);
+    RegCloseKey(uninstall);
+}
+
+double nowMs() {
+    static LARGE_INTEGER frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return f;
+    }();
+    LARGE_INTEGER counter;
+    QueryPerformanceCounter(&counter);
+    return 1000.0 * static_cast<double>(counter.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The hooks on sysfacts.dll's imports: opens of an uninstall key counted,
+// and one thread caught at its trapAt-th value read.
+using RegOpenKeyExWFunction = LSTATUS(WINAPI*)(HKEY, LPCWSTR, DWORD, REGSAM, PHKEY);
+using RegQueryValueExWFunction = LSTATUS(WINAPI*)(HKEY, LPCWSTR, LPDWORD, LPDWORD, LPBYTE, LPDWORD);
+RegOpenKeyExWFunction realRegOpenKeyExW;
+RegQueryValueExWFunction realRegQueryValueExW;
+volatile LONG uninstallOpens = 0;
+volatile LONG trapThread = 0;
+volatile LONG trapReads = 0;
+LONG trapAt = 0;
+HANDLE trapEntered;
+HANDLE trapProceed;
+
+LSTATUS WINAPI countedRegOpenKeyExW(HKEY key, LPCWSTR path, DWORD options, REGSAM access, PHKEY result) {
+    if (key == HKEY_LOCAL_MACHINE) InterlockedIncrement(&uninstallOpens);
+    return realRegOpenKeyExW(key, path, options, access, result);
+}
+
+LSTATUS WINAPI trappedRegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                                       LPDWORD size) {
+    if (static_cast<DWORD>(trapThread) == GetCurrentThreadId() && InterlockedIncrement(&trapReads) == trapAt) {
+        SetEvent(trapEntered);
+        WaitForSingleObject(trapProceed, INFINITE);
+    }
+    return realRegQueryValueExW(key, name, reserved, type, data, size);
+}
+
+// A fresh load with the counting hook (and the trap, when asked for).
+HMODULE loadHooked(bool trap) {
+    HMODULE dll = harness::loadSysfacts();
+    void* open = harness::hookImport(dll, "advapi32.dll", "RegOpenKeyExW",
+                                     reinterpret_cast<void*>(countedRegOpenKeyExW));
+    if (!ok(open != nullptr, "sysfacts.dll does not import advapi32.dll!RegOpenKeyExW")) return dll;
+    realRegOpenKeyExW = reinterpret_cast<RegOpenKeyExWFunction>(open);
+    if (trap) {
+        void* query = harness::hookImport(dll, "advapi32.dll", "RegQueryValueExW",
+                                          reinterpret_cast<void*>(trappedRegQueryValueExW));
+        if (ok(query != nullptr, "sysfacts.dll does not import advapi32.dll!RegQueryValueExW"))
+            realRegQueryValueExW = reinterpret_cast<RegQueryValueExWFunction>(query);
+    }
+    return dll;
+}
+
+struct Call {
+    harness::Export survey;
+    HANDLE go;
+    wchar_t* text;
+    int length;
+    double start, end;
+};
+
+DWORD WINAPI callOnGo(void* parameter) {
+    auto* call = static_cast<Call*>(parameter);
+    if (call->go != nullptr) WaitForSingleObject(call->go, INFINITE);
+    call->start = nowMs();
+    call->length = call->survey(call->text, kUnits);
+    call->end = nowMs();
+    return 0;
+}
+
+// count threads released together into the survey; their answers and
+// times. False when one was still inside after a minute.
+struct Racing {
+    std::vector<Call> calls;
+    std::vector<std::wstring> texts;
+    double wallMs = 0;
+};
+
+bool race(harness::Export survey, int count, Racing& result) {
+    static wchar_t buffers[32][kUnits];
+    HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    result.calls.assign(static_cast<std::size_t>(count), Call{survey, go, nullptr, -1, 0, 0});
+    std::vector<HANDLE> threads;
+    for (int i = 0; i < count; ++i) {
+        result.calls[i].text = buffers[i];
+        buffers[i][0] = L'\0';
+        threads.push_back(CreateThread(nullptr, 0, callOnGo, &result.calls[i], 0, nullptr));
+    }
+    Sleep(50);  // every thread at its wait
+    const double start = nowMs();
+    SetEvent(go);
+    const bool done = WaitForMultipleObjects(static_cast<DWORD>(count), threads.data(), TRUE, 60000) == WAIT_OBJECT_0;
+    result.wallMs = nowMs() - start;
+    for (HANDLE thread : threads) CloseHandle(thread);
+    CloseHandle(go);
+    result.texts.clear();
+    for (const Call& call : result.calls) result.texts.push_back(call.length >= 0 ? call.text : L"(no answer)");
+    return done;
+}
+
+// One survey on a fresh load without hooks: the answer and its time.
+std::wstring reference(double& ms) {
+    HMODULE dll = harness::loadSysfacts();
+    Racing one;
+    race(harness::exportByName(dll, "getInstallSoft"), 1, one);
+    FreeLibrary(dll);
+    ms = one.wallMs;
+    return one.texts[0];
+}
+
+void herd(int entries) {
+    constexpr int kThreads = 32;
+    constexpr int kRounds = 3;
+    std::vector<double> single, many;
+    for (int round = 1; round <= kRounds; ++round) {
+        harness::ContextScope context("export getInstallSoft, %d entries, round %d of %d", entries, round, kRounds);
+        for (const int threads : {1, kThreads}) {
+            HMODULE dll = loadHooked(false);
+            InterlockedExchange(&uninstallOpens, 0);
+            Racing racing;
+            const bool done = race(harness::exportByName(dll, "getInstallSoft"), threads, racing);
+            if (!ok(done, "%d first callers were still inside after a minute", threads)) {
+                std::fflush(stdout);
+                TerminateProcess(GetCurrentProcess(), 1);
+            }
+            (threads == 1 ? single : many).push_back(racing.wallMs);
+            const LONG opens = uninstallOpens;
+            std::printf("round %d: %d first callers took %.0f ms, %ld uninstall-key opens\n", round, threads,
+                        racing.wallMs, opens);
+            for (int i = 1; i < threads; ++i)
+                ok(racing.texts[i] == racing.texts[0], "thread %d got %s, thread 0 %s", i,
+                   harness::shown(racing.texts[i]).c_str(), harness::shown(racing.texts[0]).c_str());
+            if (threads == kThreads)
+                ok(opens <= 4, "%d racing first callers opened the uninstall keys %ld times: %ld surveys, not one",
+                   threads, opens, (opens + 1) / 2);
+            FreeLibrary(dll);
+        }
+    }
+    const double one = median(single), all = median(many);
+    std::printf("median first call: one thread %.0f ms, %d threads %.0f ms (%.2f times)\n", one, kThreads, all,
+                all / one);
+    ok(all <= 3 * one, "%d racing first callers took %.0f ms, more than 3 times one caller's %.0f ms", kThreads, all,
+       one);
+}
+
+// The first caller stopped half way through its walk: ended, or suspended
+// and let go again at the end.
+void deadClaimer(int entries, bool suspend) {
+    harness::ContextScope context("export getInstallSoft, %d entries, first caller %s mid-survey", entries,
+                                  suspend ? "suspended" : "ended");
+    double referenceMs = 0;
+    const std::wstring expected = reference(referenceMs);
+    std::printf("one survey on a fresh load: %.0f ms\n", referenceMs);
+
+    HMODULE dll = loadHooked(true);
+    const harness::Export survey = harness::exportByName(dll, "getInstallSoft");
+    trapEntered = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    trapProceed = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    static wchar_t victimText[kUnits];
+    Call victim{survey, nullptr, victimText, -1, 0, 0};
+    HANDLE victimThread = CreateThread(nullptr, 0, callOnGo, &victim, CREATE_SUSPENDED, nullptr);
+    trapAt = entries;  // two reads an entry: half way through the walk of its own view
+    InterlockedExchange(&trapReads, 0);
+    InterlockedExchange(&trapThread, static_cast<LONG>(GetThreadId(victimThread)));
+    ResumeThread(victimThread);
+    if (!ok(WaitForSingleObject(trapEntered, 30000) == WAIT_OBJECT_0, "the first call never reached its %ld-th read",
+            trapAt)) {
+        std::fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), 1);
+    }
+    if (suspend) {
+        SuspendThread(victimThread);
+        SetEvent(trapProceed);  // goes on from its read once resumed
+    } else {
+        TerminateThread(victimThread, 1);
+        WaitForSingleObject(victimThread, INFINITE);
+    }
+    const LONG opensBefore = uninstallOpens;
+
+    Racing fresh;
+    const bool done = race(survey, 8, fresh);
+    if (!ok(done, "8 callers after the stopped first caller were still waiting after a minute")) {
+        std::fflush(stdout);
+        TerminateProcess(GetCurrentProcess(), 1);
+    }
+    const double limit = kStallBoundMs + 2 * referenceMs + kSlackMs;
+    for (std::size_t i = 0; i < fresh.calls.size(); ++i) {
+        const double took = fresh.calls[i].end - fresh.calls[i].start;
+        ok(took <= limit, "caller %u took %.0f ms: more than the bound (%.0f ms), two surveys (%.0f ms each) and slack",
+           static_cast<unsigned>(i), took, kStallBoundMs, referenceMs);
+        ok(fresh.texts[i] == expected, "caller %u got %s, a fresh load gives %s", static_cast<unsigned>(i),
+           harness::shown(fresh.texts[i]).c_str(), harness::shown(expected).c_str());
+    }
+    const LONG surveys = (uninstallOpens - opensBefore + 1) / 2;
+    std::printf("8 callers after it: %.0f ms, %ld surveys\n", fresh.wallMs, surveys);
+    ok(surveys <= 2, "8 callers after the stopped first caller made %ld surveys: it was not taken over", surveys);
+
+    // Kept again: no survey, and an entry added now is not in the answer.
+    harness::addUninstallEntry(kLaterKey, L"iTunes Later");
+    const LONG opensKept = uninstallOpens;
+    for (int i = 0; i < 3; ++i) {
+        Racing later;
+        race(survey, 1, later);
+        ok(later.texts[0] == expected, "later call %d got %s, the kept answer is %s", i,
+           harness::shown(later.texts[0]).c_str(), harness::shown(expected).c_str());
+        ok(later.wallMs < referenceMs / 4 + 5, "later call %d took %.1f ms, a survey %.0f ms", i, later.wallMs,
+           referenceMs);
+    }
+    ok(uninstallOpens == opensKept, "later calls surveyed again (%ld uninstall-key opens): nothing was kept",
+       uninstallOpens - opensKept);
+
+    if (suspend) {
+        // Let go, the old claimer finishes its survey and answers the value
+        // published meanwhile; it writes nothing over it.
+        ResumeThread(victimThread);
+        ok(WaitForSingleObject(victimThread, 30000) == WAIT_OBJECT_0, "the resumed first caller did not finish");
+        ok(victim.length >= 0 && std::wstring(victimText) == expected, "the resumed first caller got %s, kept is %s",
+           harness::shown(victimText).c_str(), harness::shown(expected).c_str());
+        ok(harness::callText(survey) == expected, "after the resumed first caller the answer is %s",
+           harness::shown(harness::callText(survey)).c_str());
+    }
+    CloseHandle(victimThread);
+    InterlockedExchange(&trapThread, 0);
+    if (!suspend) {
+        // The ended thread left its keys open and its claim behind: the
+        // library's state is not for unloading under a test's hooks.
+        return;
+    }
+    FreeLibrary(dll);
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring mode = argc > 1 ? argv[1] : L"";
+    const int entries = argc > 2 ? _wtoi(argv[2]) : 0;
+    if ((mode != L"herd" && mode != L"terminate" && mode != L"suspend") || entries <= 0) {
+        std::printf("FAIL: usage: claim_check herd|terminate|suspend ENTRIES\n");
+        return 2;
+    }
+    deleteEntries(entries);  // left by a run that was ended
+    if (!ok(addFillers(entries), "could not add %d uninstall entries", entries)) {
+        deleteEntries(entries);
+        return finish();
+    }
+    harness::addUninstallEntry(L"zz sysfacts claim iTunes", L"iTunes");
+    if (mode == L"herd")
+        herd(entries);
+    else
+        deadClaimer(entries, mode == L"suspend");
+    deleteEntries(entries);
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, (std::wstring(kUninstall) + L"\\zz sysfacts claim iTunes").c_str());
+    return finish();
+}
