@@ -42,7 +42,8 @@ endfunction()
 
 sysfacts_node_addon(sysfacts-node sysfacts ${SYSFACTS_NODE_DIR}/addon/sysfacts_node.cpp)
 target_link_libraries(sysfacts-node PRIVATE sysfacts-logic)
-target_compile_definitions(sysfacts-node PRIVATE SYSFACTS_VERSION="${PROJECT_VERSION}")
+target_compile_definitions(sysfacts-node PRIVATE SYSFACTS_VERSION="${PROJECT_VERSION}"
+    SYSFACTS_NODE_PACKAGE="@sysfacts/win32-${SYSFACTS_NODE_CPU}" SYSFACTS_NODE_CPU="${SYSFACTS_NODE_CPU}")
 set(SYSFACTS_NODE_TARGETS sysfacts-node-api sysfacts-node)
 if(NOT SYSFACTS_ARM64)
     # The benchmarks' floor: Node runs only on the x86 images here.
@@ -118,8 +119,10 @@ add_custom_command(TARGET sysfacts-node POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy $<TARGET_FILE:sysfacts-node> ${SYSFACTS_NODE_PLATFORM}/sysfacts.node
     VERBATIM)
 
-# The addon in a program that is not Node (bindings/node/tests/run runs it;
-# the ARM64 one is tests/arm64/'s).
+# The addon in a program that is not Node, and a program that keeps
+# installing watched programs while Node asks (bindings/node/tests/run runs
+# both; the ARM64 addon's checks are tests/arm64/'s).
 if(NOT SYSFACTS_ARM64)
     sysfacts_program(foreign-host-check ${SYSFACTS_NODE_DIR}/tests/foreign_host_check.cpp)
+    sysfacts_program(registry-grower ${SYSFACTS_NODE_DIR}/tests/registry_grower.cpp)
 endif()

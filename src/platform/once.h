@@ -62,6 +62,13 @@ constexpr std::uint32_t claimNumber(std::uint32_t word) noexcept { return word >
 constexpr std::uint32_t make(std::uint32_t number, Status s) noexcept { return number << kStatusBits | s; }
 }  // namespace slot_word
 
+// Set when the library releases its values at unload (closeSlot). No other
+// thread is inside then (at process exit Windows has ended them all; at
+// FreeLibrary none may be), so a claim still held is one that will never
+// be finished, and a caller that comes later (from another DLL's detach)
+// works on its own at once instead of waiting out the bound.
+inline std::atomic<bool> slotsClosing{false};
+
 // A slot's claim, whatever its value's type. All-zero at start.
 struct OnceClaim {
     std::atomic<std::uint32_t> state{slot_word::kEmpty};
@@ -129,12 +136,14 @@ public:
                 if (take(word)) return;
                 continue;  // another caller claimed it first: look again
             case kClaimed:
+                if (slotsClosing.load(std::memory_order_relaxed)) return;
                 // A claim was given up while this caller waited: it works on
                 // its own rather than queue behind claim after claim.
                 if (claim_.releases.load(std::memory_order_acquire) != releasesSeen) return;
                 if (stalled(claim_.lastStep.load(std::memory_order_relaxed)) && take(word)) return;
                 break;
             case kCopying:
+                if (slotsClosing.load(std::memory_order_relaxed)) return;
                 if (word != copyWatched) {
                     copyWatched = word;
                     copySince = tickCount();
@@ -281,14 +290,16 @@ inline bool slotClosed(const OnceSlot<T>& slot) noexcept {
 // been published (the caller then releases it).
 template <typename T>
 inline bool closeSlot(OnceSlot<T>& slot) noexcept {
+    slotsClosing.store(true, std::memory_order_relaxed);
     return slot_word::status(slot.claim.state.exchange(slot_word::kClosed, std::memory_order_acq_rel)) ==
            slot_word::kPublished;
 }
 
-// Back to "not yet", for a test that needs a fresh process-wide state; no
-// caller may be inside meanwhile.
+// Back to "not yet", for a test that needs a fresh process-wide state (the
+// library loaded again: no slot closed); no caller may be inside meanwhile.
 template <typename T>
 inline void resetSlot(OnceSlot<T>& slot) noexcept {
+    slotsClosing.store(false, std::memory_order_relaxed);
     slot.claim.lastStep.store(0, std::memory_order_relaxed);
     slot.claim.releases.store(0, std::memory_order_relaxed);
     slot.claim.state.store(slot_word::kEmpty, std::memory_order_release);

@@ -2,13 +2,15 @@
  * node.exe does, each a small fake here: the addon finds them in this
  * program while it attaches (its DllMain, which the ARM64 entry point must
  * call), registers NAME() and quoted.NAME() for each export, and each gives
- * sysfacts.dll's answer in this same process, without and with its quotes.
- * Loaded twice, with FreeLibrary between.
+ * sysfacts.dll's answer in this same process, without and with its quotes;
+ * getInstallSoftAsync() and allAsync() give it through a Promise (the
+ * fakes run the work at once). Registered, the addon stays loaded after
+ * FreeLibrary (pinned); loaded and registered again, the same.
  *   node_host_check Z:PATH-TO-sysfacts.node   (sysfacts.dll beside this program) */
 #include "harness.h"
 
 /* The fakes' values: an object's properties or a string's units. */
-enum { kValues = 64, kProperties = 32 };
+enum { kValues = 96, kProperties = 32 };
 typedef struct Value Value;
 typedef void* (*Callback)(void* env, void* info);
 struct Value {
@@ -19,6 +21,8 @@ struct Value {
     int propertyCount;
     wchar_t units[kTextUnits];
     int unitCount;
+    Value* settled; /* a Promise's value, once resolved or rejected */
+    int rejected;
 };
 static Value values[kValues];
 static int valueCount;
@@ -33,6 +37,8 @@ static Value* newValue(void) {
     value->callback = NULL;
     value->propertyCount = 0;
     value->unitCount = 0;
+    value->settled = NULL;
+    value->rejected = 0;
     return value;
 }
 
@@ -98,11 +104,91 @@ __declspec(dllexport) int napi_throw_error(void* env, const char* code, const ch
     return 0;
 }
 
+/* Promises and async work: the work runs when it is queued. */
+typedef void (*Execute)(void* env, void* data);
+typedef void (*Complete)(void* env, int status, void* data);
+typedef struct {
+    Execute execute;
+    Complete complete;
+    void* data;
+} Work;
+static Work works[4];
+static int workCount;
+
+__declspec(dllexport) int napi_create_promise(void* env, Value** deferred, Value** promise) {
+    Value* value = env == &fakeEnv ? newValue() : NULL;
+    if (value == NULL) return 1;
+    value->isObject = 1;
+    *deferred = *promise = value;
+    return 0;
+}
+
+static int settle(void* env, Value* deferred, Value* value, int rejected) {
+    if (env != &fakeEnv || deferred == NULL || deferred->settled != NULL) return 1;
+    deferred->settled = value;
+    deferred->rejected = rejected;
+    return 0;
+}
+
+__declspec(dllexport) int napi_resolve_deferred(void* env, Value* deferred, Value* value) {
+    return settle(env, deferred, value, 0);
+}
+
+__declspec(dllexport) int napi_reject_deferred(void* env, Value* deferred, Value* value) {
+    return settle(env, deferred, value, 1);
+}
+
+__declspec(dllexport) int napi_create_error(void* env, Value* code, Value* message, Value** result) {
+    (void)code;
+    ++thrownErrors;
+    Value* value = env == &fakeEnv ? newValue() : NULL;
+    if (value == NULL || message == NULL) return 1;
+    for (int i = 0; i <= message->unitCount && i < 190; ++i) lastMessage[i] = (char)message->units[i];
+    value->isObject = 1;
+    *result = value;
+    return 0;
+}
+
+__declspec(dllexport) int napi_create_async_work(void* env, void* resource, Value* name, Execute execute,
+                                                 Complete complete, void* data, Work** result) {
+    (void)resource, (void)name;
+    if (env != &fakeEnv || workCount == 4) return 1;
+    Work* work = &works[workCount++];
+    work->execute = execute;
+    work->complete = complete;
+    work->data = data;
+    *result = work;
+    return 0;
+}
+
+__declspec(dllexport) int napi_queue_async_work(void* env, Work* work) {
+    work->execute(env, work->data);
+    work->complete(env, 0, work->data);
+    return 0;
+}
+
+__declspec(dllexport) int napi_delete_async_work(void* env, Work* work) {
+    (void)env;
+    work->execute = NULL;
+    return 0;
+}
+
 typedef void*(__cdecl* Register)(void*, void*);
+
+/* The value a Promise from NAME() of the addon resolved to. */
+static const Value* promised(const Value* registered, const char* name) {
+    const Value* function = property(registered, name);
+    if (!ok(function != NULL && function->callback != NULL, "%s is no function", name)) return NULL;
+    const Value* promise = (const Value*)function->callback(&fakeEnv, NULL);
+    ok(promise != NULL && promise->settled != NULL && !promise->rejected, "%s()'s Promise was %s", name,
+       promise == NULL ? "not made" : promise->settled == NULL ? "left pending" : "rejected");
+    return promise != NULL && !promise->rejected ? promise->settled : NULL;
+}
 
 static void checkLoad(const wchar_t* path, HMODULE dll, int round) {
     setContext("sysfacts.node in a Node-API host, load %d", round);
     valueCount = 0;
+    workCount = 0;
     thrownErrors = 0;
     HMODULE addon = LoadLibraryW(path);
     if (!ok(addon != NULL, "LoadLibraryW failed: error %u", (unsigned)GetLastError())) return;
@@ -116,6 +202,8 @@ static void checkLoad(const wchar_t* path, HMODULE dll, int round) {
     ok(registered == NULL || (quoted != NULL && quoted->isObject), "no object quoted");
     const Value* version = property(registered, "version");
     ok(registered == NULL || (version != NULL && version->unitCount > 0), "no version text");
+    const Value* survey = registered != NULL ? promised(registered, "getInstallSoftAsync") : NULL;
+    const Value* facts = registered != NULL ? promised(registered, "allAsync") : NULL;
     for (int i = 0; registered != NULL && i < kExportCount; ++i) {
         const char* name = kExports[i].name;
         setContext("sysfacts.node in a Node-API host, load %d, export %s", round, name);
@@ -139,11 +227,21 @@ static void checkLoad(const wchar_t* path, HMODULE dll, int round) {
                text != NULL ? utf8(text->units, got) : "(null)", text != NULL ? text->unitCount : -1,
                utf8(wantText, wanted), wantUnits);
         }
+        /* The Promises' answers: getInstallSoftAsync()'s, and allAsync()'s for every export. */
+        static wchar_t bare[kTextUnits];
+        lstrcpynW(bare, expected + 1, length - 1);
+        const Value* viaAll = property(facts, name);
+        ok(viaAll != NULL && viaAll->unitCount == length - 2 && textEqual(viaAll->units, bare),
+           "allAsync().%s is not sysfacts.dll's answer", name);
+        if (lstrcmpA(name, "getInstallSoft") == 0)
+            ok(survey != NULL && survey->unitCount == length - 2 && textEqual(survey->units, bare),
+               "getInstallSoftAsync() is not sysfacts.dll's answer");
     }
     setContext("sysfacts.node in a Node-API host, load %d", round);
     ok(thrownErrors == 0, "%d errors thrown, the last %s %s", thrownErrors, lastCode, lastMessage);
     ok(FreeLibrary(addon) != 0, "FreeLibrary failed: error %u", (unsigned)GetLastError());
-    ok(GetModuleHandleW(path) == NULL, "still loaded after FreeLibrary");
+    /* Registered in a Node-API host, it stays for the process's life. */
+    ok(GetModuleHandleW(path) != NULL, "unloaded by FreeLibrary: its registration did not pin it");
 }
 
 int checkMain(int argc, wchar_t** argv) {

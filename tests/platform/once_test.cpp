@@ -32,6 +32,7 @@ protected:
         fake::reset();
         fake::state().fixedClock = true;
         fake::state().ticks = 1000;
+        resetSlot(slot);  // and no slot closed, as in a library loaded afresh
     }
     void TearDown() override { fake::reset(); }
 
@@ -251,6 +252,20 @@ TEST_F(Once, AStalledCopyIsAbandonedAndStillPublishedWhenItsCopierResumes) {
     EXPECT_EQ(watched.value.number, 42);
 }
 
+// Once the library has released its values at unload, no claimer is left
+// to finish: a later caller (another DLL's detach) works on its own at once.
+TEST_F(Once, AfterUnloadACallerDoesNotWaitForAClaimNobodyWillFinish) {
+    OnceSlot<Text> released;
+    FirstCall<Text> leftBehind(slot);  // a thread Windows ended at process exit
+    closeSlot(released);
+    onPause([&](int) { advance(10); });
+    FirstCall<Text> late(slot);
+    EXPECT_FALSE(late.claimed());
+    EXPECT_EQ(late.published(), nullptr);
+    EXPECT_EQ(pauses_, 0) << "a caller after unload waited for a claim nobody will finish";
+    resetSlot(released);
+}
+
 TEST_F(Once, AClosedSlotPublishesNothingAndAResetOneStartsAgain) {
     {
         FirstCall<Text> first(slot);
@@ -281,6 +296,7 @@ TEST(OnceSlotRacing, RacingCallersWaitForTheOneClaimerAndAnswerItsValue) {
     fake::reset();
     constexpr int kThreads = 16;
     OnceSlot<Text> slot;
+    resetSlot(slot);
     std::atomic<int> arrived{0}, worked{0};
     std::vector<std::wstring> answers(kThreads);
     std::vector<std::thread> threads;

@@ -95,8 +95,15 @@ LONG trapAt = 0;
 HANDLE trapEntered;
 HANDLE trapProceed;
 
+// When set, the time of the next survey's start (its first open).
+volatile LONG watchFirstOpen = 0;
+double firstOpenMs = 0;
+
 LSTATUS WINAPI countedRegOpenKeyExW(HKEY key, LPCWSTR path, DWORD options, REGSAM access, PHKEY result) {
-    if (key == HKEY_LOCAL_MACHINE) InterlockedIncrement(&uninstallOpens);
+    if (key == HKEY_LOCAL_MACHINE) {
+        InterlockedIncrement(&uninstallOpens);
+        if (InterlockedCompareExchange(&watchFirstOpen, 0, 1) == 1) firstOpenMs = nowMs();
+    }
     return realRegOpenKeyExW(key, path, options, access, result);
 }
 
@@ -252,11 +259,21 @@ void deadClaimer(int entries, bool suspend) {
     const LONG opensBefore = uninstallOpens;
 
     Racing fresh;
+    InterlockedExchange(&watchFirstOpen, 1);
     const bool done = race(survey, 8, fresh);
     if (!ok(done, "8 callers after the stopped first caller were still waiting after a minute")) {
         std::fflush(stdout);
         TerminateProcess(GetCurrentProcess(), 1);
     }
+    // How long the callers waited behind the stopped one: from their start
+    // to the first survey of their own.
+    double firstStart = fresh.calls[0].start;
+    for (const Call& call : fresh.calls) firstStart = std::min(firstStart, call.start);
+    const double waited = firstOpenMs - firstStart;
+    std::printf("the first survey after it began %.0f ms after the callers\n", waited);
+    ok(watchFirstOpen == 0 && waited <= kStallBoundMs + 100,
+       "the callers waited %.0f ms behind the stopped first caller, more than the bound (%.0f ms)", waited,
+       kStallBoundMs);
     const double limit = kStallBoundMs + 2 * referenceMs + kSlackMs;
     for (std::size_t i = 0; i < fresh.calls.size(); ++i) {
         const double took = fresh.calls[i].end - fresh.calls[i].start;
@@ -306,6 +323,7 @@ void deadClaimer(int entries, bool suspend) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
+    nowMs();  // the counter's frequency, read once before any thread starts
     const std::wstring mode = argc > 1 ? argv[1] : L"";
     const int entries = argc > 2 ? _wtoi(argv[2]) : 0;
     if ((mode != L"herd" && mode != L"terminate" && mode != L"suspend") || entries <= 0) {

@@ -6,6 +6,7 @@
 // without a first call (keepExportUncalled) must give any quoted text.
 #include <windows.h>
 
+#include <cstring>
 #include <cwchar>
 
 namespace {
@@ -14,6 +15,7 @@ using Export = int(__cdecl*)(wchar_t*, int);
 
 constexpr int kMaxExports = 8;
 constexpr int kUnits = 1024;
+constexpr DWORD kLongestLateCallMs = 150;
 
 struct Kept {
     char name[32];
@@ -37,7 +39,9 @@ void lateCalls() {
         const Kept& k = kept[i];
         wchar_t buffer[kUnits];
         for (wchar_t& unit : buffer) unit = L'\x2A2A';
+        const DWORD start = GetTickCount();
         const int length = k.call(buffer, kUnits);
+        const DWORD took = GetTickCount() - start;
         const bool quoted = length >= 2 && length < kUnits && buffer[0] == L'"' && buffer[length - 1] == L'"' &&
                             buffer[length] == L'\0';
         const bool same = k.length < 0 ? quoted
@@ -52,6 +56,13 @@ void lateCalls() {
         if (!same && !empty) {
             wsprintfA(line, "FAIL: late_caller.cpp: export %s, capacity %d: a malformed or changed text\r\n",
                       k.name, kUnits);
+            say(line);
+        }
+        // No kept answer is worked out for long, and no thread is left to
+        // wait for: Windows ended them all before the detach.
+        if (took > kLongestLateCallMs && std::strncmp(k.name, "getScreen", 9) != 0) {
+            wsprintfA(line, "FAIL: late_caller.cpp: export %s, capacity %d: took %lu ms after the library's detach\r\n",
+                      k.name, kUnits, took);
             say(line);
         }
         ++checked;

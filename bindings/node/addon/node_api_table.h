@@ -15,10 +15,17 @@ namespace sysfacts::node {
 
 // Every Node-API function an addon here calls, each once.
 #define SYSFACTS_NODE_API_FUNCTIONS(X) \
+    X(napi_create_async_work)          \
+    X(napi_create_error)               \
     X(napi_create_function)            \
     X(napi_create_object)              \
+    X(napi_create_promise)             \
     X(napi_create_string_utf16)        \
     X(napi_create_string_utf8)         \
+    X(napi_delete_async_work)          \
+    X(napi_queue_async_work)           \
+    X(napi_reject_deferred)            \
+    X(napi_resolve_deferred)           \
     X(napi_set_named_property)         \
     X(napi_throw_error)
 

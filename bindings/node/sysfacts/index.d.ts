@@ -1,7 +1,8 @@
 // Facts about the Windows machine. Each function returns the library's text
 // exactly as it gives it (nothing trimmed or parsed), or null when the
 // program does not run on Windows. On Windows without the addon's package
-// for process.arch, every call throws an Error naming that package.
+// for process.arch, every call throws (and every Promise rejects with) an
+// Error naming that package.
 
 /** Product name and version, e.g. "Microsoft Windows 10 (10.0.19045)". Kept after the first call. */
 export function osDetail(): string | null;
@@ -44,3 +45,11 @@ export function all(): Facts | null;
  * null off Windows. Throws a TypeError for any other name.
  */
 export function raw(name: ExportName): string | null;
+/**
+ * getInstallSoft() as a Promise, worked out on Node's thread pool, so the
+ * first survey (which reads the registry) does not hold up the JavaScript
+ * thread, e.g. Electron's main process. Resolves to null off Windows.
+ */
+export function getInstallSoftAsync(): Promise<string | null>;
+/** all() as a Promise, the answers worked out on Node's thread pool; null off Windows. */
+export function allAsync(): Promise<Facts | null>;

@@ -4,8 +4,9 @@
 // optional dependency for the running Windows and processor only.
 //
 // Off Windows every function answers null. On Windows without a fitting
-// addon, importing still works and every call throws an Error that names
-// the package to install.
+// addon, importing still works and every call throws (every Promise
+// rejects with) an Error that names the package, the places looked in and
+// the command that mends each cause.
 
 // The addon's functions, in the order all() lists them, and its package for
 // each process.arch on Windows: written in from src/exports/exports.json and
@@ -25,23 +26,82 @@ function packageError(message, cause) {
   return error;
 }
 
-// npm, pnpm and yarn's node_modules all put a package's dependencies beside
-// it: the addon is opened there straight away, without the module lookup of
-// require(), whose file queries cost more than the load itself where they
-// are slow (Wine: 5 to 15 ms). Null where it is not there.
-function loadBeside(name) {
+// The addon of one sysfacts.node file, or the Error of its load.
+function open(file) {
   const module = { exports: {} };
   try {
     // As require() opens a .node file: a long path takes the \\?\ form.
-    process.dlopen(module, path.toNamespacedPath(path.join(__dirname, '..', ...name.split('/'), 'sysfacts.node')));
+    process.dlopen(module, path.toNamespacedPath(file));
   } catch (error) {
-    return null;
+    return { error };
   }
-  return module.exports;
+  return { addon: module.exports };
+}
+
+// Why a loaded addon is not this loader's, or '' when it is.
+function foreignness(addon, name) {
+  if (addon.version !== version) return `version ${addon.version}`;
+  if (addon.package !== name) return `the addon of ${addon.package || 'another package'}, not of ${name}`;
+  if (addon.arch !== process.arch) return `an addon for ${addon.arch}, not for ${process.arch}`;
+  for (const key of [...names, 'getInstallSoftAsync', 'allAsync'])
+    if (typeof addon[key] !== 'function' || (names.includes(key) && typeof (addon.quoted && addon.quoted[key]) !== 'function'))
+      return `an addon without the function ${key}`;
+  return '';
+}
+
+// The machine a PE image is built for, read from its header ('' when the
+// file is no PE image or cannot be read).
+function machineOf(fs, file) {
+  try {
+    const header = Buffer.alloc(4096);
+    const fd = fs.openSync(file, 'r');
+    try {
+      fs.readSync(fd, header, 0, header.length, 0);
+    } finally {
+      fs.closeSync(fd);
+    }
+    const pe = header.readUInt32LE(0x3c);
+    if (pe + 6 > header.length || header.toString('latin1', pe, pe + 4) !== 'PE\0\0') return '';
+    return `0x${header.readUInt16LE(pe + 4).toString(16)}`;
+  } catch (error) {
+    return '';
+  }
+}
+
+// Every other place require() would look for the package from this
+// folder (its own node_modules, then each folder above; under Yarn's
+// Plug'n'Play, where its resolver points), after the folder beside it.
+function fallbackCandidates(name, beside) {
+  const files = [];
+  try {
+    files.push(require.resolve(`${name}/sysfacts.node`));
+  } catch (error) {
+    // Not found by require(): the folders below say where it looked.
+  }
+  for (const folder of require.resolve.paths(name) || []) files.push(path.join(folder, ...name.split('/'), 'sysfacts.node'));
+  return [...new Set(files)].filter((file) => file !== beside);
+}
+
+// The advice for an addon that is not installed anywhere require() looks.
+function missingAdvice(name, arch) {
+  return (
+    `npm installs ${name} as an optional dependency of sysfacts, for Windows on process.arch ${arch} only. ` +
+    'Optional dependencies left out (--omit=optional, --no-optional, omit=optional in .npmrc): run ' +
+    '"npm install --include=optional", or install again without --omit=optional. ' +
+    `node_modules installed for another processor (an ia32 Electron built on x64) or on another machine: ` +
+    `install again for this one ("npm install --os=win32 --cpu=${arch}"), or run "npm ci" here. ` +
+    `An app that must list the addon itself lists it as optional: "npm install ${name}@${version} --save-optional"`
+  );
 }
 
 // The addon's functions, or the Error every call throws when it cannot be
 // had (kept, so each call throws the same words without trying again).
+// npm, pnpm and yarn's node_modules put a package's dependencies beside it:
+// that addon is opened straight away, without the module lookup of
+// require(), whose file queries cost more than the load itself where they
+// are slow (Wine: 5 to 15 ms). Missing there, or of another release (an
+// app that pins the addon at another version gets that one there and
+// sysfacts' own in sysfacts/node_modules), every place require() looks.
 function loadAddon() {
   const arch = process.arch;
   const name = addonPackages[arch];
@@ -51,38 +111,75 @@ function loadAddon() {
         `packages exist for ${Object.keys(addonPackages).join(', ')}`,
     );
   }
-  const install = `npm install ${name}@${version}`;
-  let addon;
-  try {
-    addon = loadBeside(name) || require(`${name}/sysfacts.node`);
-  } catch (cause) {
-    if (cause && cause.code === 'MODULE_NOT_FOUND') {
-      return packageError(
-        `sysfacts needs the package ${name} for this Node (process.arch ${arch}), and it is not installed: ` +
-          `run "${install}" (npm leaves optional dependencies out with --omit=optional, --no-optional ` +
-          `or when installing for another processor)`,
-        cause,
-      );
+  // No __dirname: bundled into an ES module (require() then comes from
+  // the bundle's createRequire banner).
+  const beside = typeof __dirname === 'string' ? path.join(__dirname, '..', ...name.split('/'), 'sysfacts.node') : null;
+  const first = beside === null ? null : open(beside);
+  if (first && first.addon && foreignness(first.addon, name) === '') return first.addon;
+
+  const fs = require('fs');
+  const tried = [];
+  const note = (file, outcome) => tried.push(`${file} (${outcome})`);
+  let other = '';
+  let loadError;
+  const judge = (file, opened) => {
+    if (opened.addon) {
+      const why = foreignness(opened.addon, name);
+      if (why === '') return opened.addon;
+      note(file, why);
+      other = other || why;
+    } else if (opened.error && opened.error.code === 'ERR_DLOPEN_FAILED' && !fs.existsSync(file)) {
+      note(file, 'not there');
+    } else {
+      const machine = machineOf(fs, file);
+      note(file, `${opened.error && opened.error.message}${machine ? `; an image for machine ${machine}` : ''}`);
+      loadError = loadError || opened.error;
     }
+    return null;
+  };
+  if (first) judge(beside, first);
+  for (const file of fallbackCandidates(name, beside)) {
+    if (!fs.existsSync(file)) {
+      note(file, 'not there');
+      continue;
+    }
+    // Another release's addon is left unloaded.
+    let manifest;
+    try {
+      manifest = JSON.parse(fs.readFileSync(path.join(path.dirname(file), 'package.json'), 'utf8'));
+    } catch (error) {
+      manifest = undefined;
+    }
+    if (manifest && (manifest.name !== name || manifest.version !== version)) {
+      const why = manifest.name !== name ? `the package ${manifest.name}, not ${name}` : `version ${manifest.version}`;
+      note(file, why);
+      other = other || why;
+      continue;
+    }
+    const addon = judge(file, open(file));
+    if (addon) return addon;
+  }
+
+  const where = `Tried: ${tried.join('; ')}.`;
+  if (loadError) {
     return packageError(
-      `sysfacts could not load ${name} into this Node (process.arch ${arch}): ` +
-        `${cause && cause.message}; reinstall it with "${install}"` +
-        ' (in Electron, keep .node files out of app.asar: asarUnpack)',
-      cause,
+      `sysfacts could not load ${name} ${version} into this Node (process.arch ${arch}): ${loadError.message}. ${where} ` +
+        'In Electron, keep .node files out of app.asar (asarUnpack); a damaged or copied node_modules: run "npm ci".',
+      loadError,
     );
   }
-  if (addon.version !== version) {
+  if (other) {
     return packageError(
       `sysfacts ${version} needs ${name} ${version} for this Node (process.arch ${arch}), ` +
-        `but ${name} ${addon.version} is installed: run "${install}"`,
+        `and found only ${other}. ${where} An app that lists ${name} itself pins it: remove it ` +
+        `("npm uninstall ${name}"; sysfacts brings its own) or list it as optional at sysfacts' version ` +
+        `("npm install ${name}@${version} --save-optional"); a node_modules copied from another install: run "npm ci".`,
     );
   }
-  for (const key of names) {
-    if (typeof addon[key] !== 'function' || typeof (addon.quoted && addon.quoted[key]) !== 'function') {
-      return packageError(`sysfacts: ${name} ${version} has no function ${key}: reinstall it with "${install}"`);
-    }
-  }
-  return addon;
+  return packageError(
+    `sysfacts needs the package ${name} ${version} for this Node (process.arch ${arch}), and it is not installed. ` +
+      `${where} ${missingAdvice(name, arch)}`,
+  );
 }
 
 // Loaded with the package, so the first answer costs no load.
@@ -108,6 +205,16 @@ function answerFunction(name) {
   return functions[name];
 }
 
+// The same for the Promises: without the addon each rejects with the
+// load's Error (a fresh one, thrown inside the async function).
+function asyncFunction(name) {
+  if (onWindows && !(addon instanceof Error)) return addon[name];
+  const functions = onWindows
+    ? { [name]: async () => binding()[name]() }
+    : { [name]: async () => null };
+  return functions[name];
+}
+
 function all() {
   if (!onWindows) return null;
   const functions = binding();
@@ -129,3 +236,5 @@ module.exports = {};
 for (const name of names) module.exports[name] = answerFunction(name);
 module.exports.all = all;
 module.exports.raw = raw;
+module.exports.getInstallSoftAsync = asyncFunction('getInstallSoftAsync');
+module.exports.allAsync = asyncFunction('allAsync');

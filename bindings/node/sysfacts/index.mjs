@@ -7,5 +7,7 @@ import sysfacts from './index.js';
 export const {
   all,
   raw,
+  getInstallSoftAsync,
+  allAsync,
 } = sysfacts;
 export default sysfacts;

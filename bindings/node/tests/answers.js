@@ -1,8 +1,8 @@
 'use strict';
 // Windows Node under Wine, in a consumer folder with the packages
 // installed: every answer of the package equals the probe's answer for the
-// same export in the same prefix, through require and import, from two
-// workers at once, and in a host program of another name.
+// same export in the same prefix, through require and import, as Promises,
+// from two workers at once, and in a host program of another name.
 //   node answers.js PROBE.json ROW [EXPECTED-EXE-NAME]
 const fs = require('fs');
 const path = require('path');
@@ -13,12 +13,15 @@ if (!isMainThread) {
   const sysfacts = require('sysfacts');
   const signal = new Int32Array(workerData.signal);
   Atomics.wait(signal, 0, 0);
-  const answers = [];
-  for (let round = 0; round < workerData.rounds; round += 1) {
-    const names = Object.keys(workerData.expected);
-    answers.push({ all: sysfacts.all(), raw: names.map((name) => sysfacts.raw(name)) });
-  }
-  parentPort.postMessage(answers);
+  (async () => {
+    const answers = [];
+    for (let round = 0; round < workerData.rounds; round += 1) {
+      const names = Object.keys(workerData.expected);
+      const all = round % 5 === 4 ? await sysfacts.allAsync() : sysfacts.all();
+      answers.push({ all, raw: names.map((name) => sysfacts.raw(name)) });
+    }
+    parentPort.postMessage(answers);
+  })();
   return;
 }
 
@@ -42,6 +45,18 @@ function checkAnswers(api, how) {
     const facts = api.all();
     same(JSON.stringify(Object.keys(facts)), JSON.stringify(names), "all()'s keys, in order");
     for (const name of names) same(facts[name], probe[name], `all().${name}`);
+  });
+}
+
+// The Promises: the same answers, also several at once.
+async function checkPromises(api, how) {
+  await withinAsync(how, async () => {
+    same(await api.getInstallSoftAsync(), probe.getInstallSoft, 'getInstallSoftAsync()');
+    const facts = await api.allAsync();
+    same(JSON.stringify(Object.keys(facts || {})), JSON.stringify(names), "allAsync()'s keys, in order");
+    for (const name of names) same(facts && facts[name], probe[name], `allAsync().${name}`);
+    const together = await Promise.all([api.allAsync(), api.getInstallSoftAsync(), api.allAsync()]);
+    same(JSON.stringify(together), JSON.stringify([facts, probe.getInstallSoft, facts]), 'three Promises at once');
   });
 }
 
@@ -115,7 +130,9 @@ async function main() {
     const esm = await import('sysfacts');
     checkAnswers(esm, 'import');
     checkAnswers(esm.default, 'import default');
-    for (const name of [...names, 'all', 'raw'])
+    await checkPromises(sysfacts, 'require, Promises');
+    await checkPromises(esm, 'import, Promises');
+    for (const name of [...names, 'all', 'raw', 'getInstallSoftAsync', 'allAsync'])
       same(esm[name], sysfacts[name], `import and require share ${name}`);
     checkMistakes(sysfacts, 'require');
     await withinAsync('workers', checkWorkers);

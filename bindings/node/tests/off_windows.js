@@ -1,6 +1,6 @@
 'use strict';
 // The host's own Node (Linux): the package imports without error, every
-// function answers null, and raw() still refuses a name it does not know.
+// function answers null (every Promise resolves to null), and raw() still refuses a name it does not know.
 //   node off_windows.js
 const { same, throws, within, withinAsync, finish } = require('./harness');
 const names = require('./export_names').exportNames();
@@ -15,6 +15,8 @@ async function main() {
         same(api.raw(name), null, 'raw()');
       });
       same(api.all(), null, 'all()');
+      same(await api.getInstallSoftAsync(), null, 'getInstallSoftAsync()');
+      same(await api.allAsync(), null, 'allAsync()');
       throws(() => api.raw('osVersion'), TypeError, names.map((name) => new RegExp(name)), 'raw("osVersion")');
     });
   }

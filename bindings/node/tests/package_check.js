@@ -103,7 +103,7 @@ for (const entry of packages) {
       const api = require(path.join(unpacked, entry.folder, 'package'));
       same(
         Object.keys(api).sort().join(' '),
-        [...exportNames, 'all', 'raw'].sort().join(' '),
+        [...exportNames, 'all', 'raw', 'getInstallSoftAsync', 'allAsync'].sort().join(' '),
         "the loader's functions",
       );
       ok(
@@ -117,6 +117,9 @@ for (const entry of packages) {
             new RegExp(`\\b${name}: string;`).test(declarations),
           `index.d.ts declares ${name}() and Facts.${name}`,
         );
+      ok(/export function getInstallSoftAsync\(\): Promise<string \| null>;/.test(declarations) &&
+        /export function allAsync\(\): Promise<Facts \| null>;/.test(declarations),
+        'index.d.ts declares getInstallSoftAsync() and allAsync()');
     }
   });
 }

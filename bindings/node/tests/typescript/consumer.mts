@@ -1,5 +1,5 @@
 // An ES module TypeScript consumer, compiled with tsc --strict.
-import sysfacts, { all, osCountry, raw, type Facts } from 'sysfacts';
+import sysfacts, { all, allAsync, osCountry, raw, type Facts } from 'sysfacts';
 
 const country: string | null = osCountry();
 const facts: Facts | null = all();
@@ -8,4 +8,7 @@ const text: string | null = raw('osLanguage');
 // @ts-expect-error: raw() takes the seven names only
 sysfacts.raw('nothing');
 
-export { country, facts, pixels, text };
+const later: Facts | null = await allAsync();
+const survey: string | null = await sysfacts.getInstallSoftAsync();
+
+export { country, facts, pixels, text, later, survey };
