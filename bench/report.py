@@ -7,7 +7,35 @@ build/bench/results.json.
 Every row is a ratio of ours against its floor. Each fresh process gives
 one sample (a ratio measured inside it, side by side and interleaved with
 its floor); a row shows the samples' median and their spread, the
-interquartile range (75th minus 25th percentile)."""
+interquartile range (75th minus 25th percentile).
+
+The rows (a goal makes a row judged; scripts/bench runs every Wine program,
+and the prefixes' wineservers, on one processor):
+  survey                 first getInstallSoft over 10,000 uninstall entries a
+                         view against the same registry calls alone (four an
+                         entry, five for a name the report would list): the
+                         library's own work; goal 1.05
+  survey-vs-spec-calls   the same against the survey's first sequence of five
+                         calls an entry ("ParentKeyName" before "DisplayName"):
+                         what deciding on the name first saves; goal 0.85
+  cached-EXPORT-Nt       a kept export after its first call on N threads
+                         against copying a static text; goal 1.2 on 1 thread
+  cached-EXPORT-flat     8 threads over 1, relative to the floor's own growth
+  cached-report-Nt       getInstallSoft with the survey's report, as above
+  display-EXPORT         the display exports against their bare Windows calls;
+                         goal 1.05
+  dotnet-...             the .NET wrapper (bindings/dotnet/bench/)
+  load-...               LoadLibraryW and FreeLibrary against the empty DLL:
+                         alone, with one export or all seven called once
+                         (all-seven goal 1.2), against the empty DLL padded to
+                         our size, with the display calls, and making the same
+                         Windows calls (all-seven-vs-same-calls goal 1.10)
+  arm64-...              the ARM64 image in arm64 Wine under qemu-aarch64
+                         against an empty ARM64 DLL in the same emulator:
+                         load-alone, load-all-seven, cached-osDetail
+                         (information: emulation changes every cost)
+The size rows read the image and its linker map. bench/compare.py holds the
+judged rows of two runs side by side."""
 
 import json
 import math
@@ -55,23 +83,29 @@ def add_row(name, samples, goal, detail, kind="ratio"):
                  "goal": goal, "samples": len(samples), "values": samples, "detail": detail})
 
 
-# ---- survey: pairs of fresh processes, ours and floor ----------------------
-ours_ns, floor_ns, pair_ratios, lengths = [], [], [], set()
+# ---- survey: triples of fresh processes, ours and its two floors ------------
+# survey: against the same registry calls the library makes (what is left is
+# the library's own work); survey-vs-spec-calls: against the survey's first
+# sequence, five calls an entry (what reading "DisplayName" first saves).
+survey = defaultdict(list)
+lengths = set()
 for f in raw_files("survey"):
     lines = {words[0]: words for words in read_lines(f)}
-    if "ours" not in lines or "floor" not in lines:
-        sys.exit("report: %s lacks a run of ours or of the floor" % f)
-    o, fl = float(lines["ours"][1]), float(lines["floor"][1])
+    if not all(mode in lines for mode in ("ours", "floor", "five-calls")):
+        sys.exit("report: %s lacks a run of ours or of a floor" % f)
     lengths.add(lines["ours"][3])
-    ours_ns.append(o)
-    floor_ns.append(fl)
-    pair_ratios.append(o / fl)
-if pair_ratios:
-    add_row("survey", pair_ratios, 1.05,
-            "first getInstallSoft %.0f ms, floor %.0f ms (ratio of the medians %.3f), %d fresh processes each, "
+    for mode in ("ours", "floor", "five-calls"):
+        survey[mode].append(float(lines[mode][1]))
+for name, floor, goal, what in (("survey", "floor", 1.05, "the same registry calls"),
+                                ("survey-vs-spec-calls", "five-calls", 0.85, "five calls an entry")):
+    if not survey[floor]:
+        continue
+    ratios = [o / f for o, f in zip(survey["ours"], survey[floor])]
+    add_row(name, ratios, goal,
+            "first getInstallSoft %.0f ms, %s %.0f ms (ratio of the medians %.3f), %d fresh processes each, "
             "report of %s units"
-            % (median(ours_ns) / 1e6, median(floor_ns) / 1e6, median(ours_ns) / median(floor_ns),
-               len(pair_ratios), "/".join(sorted(lengths))))
+            % (median(survey["ours"]) / 1e6, what, median(survey[floor]) / 1e6,
+               median(survey["ours"]) / median(survey[floor]), len(ratios), "/".join(sorted(lengths))))
 
 # ---- per-process rows: cached, display, load -------------------------------
 def per_process(prefix):
@@ -79,8 +113,10 @@ def per_process(prefix):
     result = defaultdict(list)
     for f in raw_files(prefix):
         for words in read_lines(f):
-            # NAME ours X floor Y ratio R
-            result[words[0]].append((float(words[2]), float(words[4]), float(words[6])))
+            # NAME ours X floor Y ratio R (a program's other lines, such as
+            # its closing count of checks, are not rows)
+            if len(words) == 7 and words[1] == "ours" and words[3] == "floor" and words[5] == "ratio":
+                result[words[0]].append((float(words[2]), float(words[4]), float(words[6])))
     return result
 
 
@@ -137,6 +173,17 @@ for name, samples in per_process("load").items():
              "the empty DLL and the display calls" if name.endswith("display-calls") else
              "the empty DLL making the same Windows calls" if name.endswith("same-calls") else "the empty DLL",
              median([s[1] for s in samples]) / 1e3))
+
+# The ARM64 image in arm64 Wine under qemu-aarch64 against an empty ARM64 DLL
+# in the same emulator: emulation multiplies every instruction's cost, so
+# these are information, not goals.
+for name, samples in sorted(per_process("arm64").items()):
+    cached_row = name.startswith("cached")
+    add_row("arm64-%s" % name, [s[2] for s in samples], None,
+            ("%.1f ns per call, the empty ARM64 DLL %.1f ns" if cached_row else
+             "%.0f us per cycle, the empty ARM64 DLL %.0f us") %
+            (median([s[0] for s in samples]) / (1 if cached_row else 1e3),
+             median([s[1] for s in samples]) / (1 if cached_row else 1e3)))
 
 # ---- size: the image and, from the map, its largest contributors -----------
 image = os.path.join(build_dir, "sysfacts.dll")
@@ -234,34 +281,6 @@ size["largest_contributors"] = [{"input": k, "bytes": v, "pulled_in_by": pulled_
                                  "chain": chain(k)} for k, v in top]
 size["by_archive"] = [{"archive": k, "bytes": v} for k, v in sorted(archives.items(), key=lambda kv: -kv[1])]
 
-# ---- native micro-benchmarks ------------------------------------------------
-native = {}
-native_path = os.path.join(bench_dir, "native.json")
-if os.path.exists(native_path):
-    with open(native_path) as f:
-        data = json.load(f)
-    scale = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
-    for b in data["benchmarks"]:
-        if b.get("aggregate_name", "median") != "median":
-            continue
-        name = b.get("run_name", b["name"]).replace("BM_", "")
-        native[name] = b["real_time"] * scale[b["time_unit"]]
-native_rows = []
-for bench in ("SurveyScanAndReport", "SurveyScan", "FakeRegistryAlone"):
-    per_name = {n: native.get("%s/%d" % (bench, n), float("nan")) / n for n in (1000, 10000, 100000)}
-    for small, big in ((1000, 10000), (10000, 100000)):
-        predicted = (big * math.log(big)) / (small * math.log(small)) / (big / small)
-        native_rows.append({"name": "native-%s-per-name-%dk/%dk" % (bench, big // 1000, small // 1000),
-                            "ratio": per_name[big] / per_name[small], "n_log_n_predicts": predicted,
-                            "detail": "%.0f ns per name at %d, %.0f ns at %d; n log n predicts %.2f"
-                            % (per_name[big], big, per_name[small], small, predicted)})
-for n in (1000, 10000, 100000):
-    scan = native.get("SurveyScan/%d" % n)
-    fake = native.get("FakeRegistryAlone/%d" % n)
-    if scan and fake:
-        native_rows.append({"name": "native-fake-share-%dk" % (n // 1000), "ratio": fake / scan,
-                            "detail": "the fake's own registry calls against the whole scan"})
-
 # ---- machine ------------------------------------------------------------------
 with open(os.path.join(bench_dir, "machine.json")) as f:
     machine = json.load(f)
@@ -273,8 +292,9 @@ def verdict(row):
     return "met" if row["ratio"] <= row["goal"] else "MISSED"
 
 
-print("Machine: %s, %s cores, %s, %s, load average %s at the start" %
-      (machine["cpu"], machine["cores"], machine["wine"], machine["date"], machine["load_average"]))
+print("Machine: %s, %s cores, %s, %s, load average %s at the start, Wine pinned to processor %s" %
+      (machine["cpu"], machine["cores"], machine["wine"], machine["date"], machine["load_average"],
+       machine.get("pinned_to", "none")))
 print()
 print("%-28s %-12s %-8s %-9s %-7s %s" % ("row", "median", "spread", "goal", "", "samples, what"))
 for row in rows:
@@ -287,8 +307,6 @@ print("%-28s %d bytes, limit %d, goal %d: %s (the empty DLL %d bytes)" %
       ("size", size["bytes"], size["limit"], size["goal"], size["verdict"], size["empty_dll_bytes"]))
 print("%-28s ratio %-6.3f %-8s %-9s %-7s against the empty DLL" %
       ("size-vs-empty", size["bytes"] / size["empty_dll_bytes"], "", "", ""))
-for row in native_rows:
-    print("%-28s ratio %-6.3f %-8s %-9s %-7s %s" % (row["name"], row["ratio"], "", "", "", row["detail"]))
 print()
 print("Largest contributors to the image (linker map, file bytes of the loaded sections):")
 for c in size["largest_contributors"]:
@@ -297,12 +315,8 @@ print("Static constructors, run on every load: " + (", ".join(constructors) or "
 print("By archive:")
 for a in size["by_archive"][:8]:
     print("  %8d  %s" % (a["bytes"], a["archive"]))
-print()
-print("Native micro-benchmarks (medians, ns): " + ", ".join(
-    "%s %.1f" % (k, v) for k, v in sorted(native.items()) if not k.startswith(("Survey", "FakeRegistry"))))
 
-results = {"machine": machine, "rows": rows, "size": size, "native_rows": native_rows,
-           "native_ns": native}
+results = {"machine": machine, "rows": rows, "size": size}
 with open(os.path.join(bench_dir, "results.json"), "w") as f:
     json.dump(results, f, indent=2)
 print("\nWritten: %s" % os.path.join(bench_dir, "results.json"))

@@ -28,7 +28,7 @@ set_target_properties(sysfacts-padded PROPERTIES PREFIX "" OUTPUT_NAME sysfacts
 # make, in the same order.
 add_library(sysfacts-same-calls SHARED ${SYSFACTS_BENCH_DIR}/windows/empty_dll.cpp ${SYSFACTS_DEF_FILE})
 target_link_libraries(sysfacts-same-calls PRIVATE sysfacts-library-settings)
-target_include_directories(sysfacts-same-calls PRIVATE ${SYSFACTS_BENCH_DIR}/windows)
+target_include_directories(sysfacts-same-calls PRIVATE ${SYSFACTS_BENCH_DIR}/windows ${PROJECT_SOURCE_DIR}/src)
 target_compile_definitions(sysfacts-same-calls PRIVATE SYSFACTS_BENCH_SAME_CALLS)
 target_link_libraries(sysfacts-same-calls PRIVATE advapi32 user32 gdi32)
 set_target_properties(sysfacts-same-calls PROPERTIES PREFIX "" OUTPUT_NAME sysfacts

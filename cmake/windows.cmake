@@ -116,9 +116,12 @@ if(SYSFACTS_PROBE)
         tools/probe/system_message.cpp src/display/diagonal.cpp src/region/gmt_offset.cpp ${SYSFACTS_PROBE_RC})
 endif()
 
-# scripts/bench's programs and DLLs, in a build of their own (bench-win32).
+# scripts/bench's programs and DLLs, in a build of their own (bench-win32;
+# the ARM64 row's in bench-winarm64).
 option(SYSFACTS_BENCH "Build the benchmarks" OFF)
-if(SYSFACTS_BENCH)
+if(SYSFACTS_BENCH AND SYSFACTS_ARM64)
+    include(${PROJECT_SOURCE_DIR}/bench/arm64.cmake)
+elseif(SYSFACTS_BENCH)
     include(${PROJECT_SOURCE_DIR}/bench/windows.cmake)
 endif()
 

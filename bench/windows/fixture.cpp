@@ -3,12 +3,14 @@
 // machine's: updates naming a parent entry, Microsoft components, a few
 // watched products, long names, entries without a display name, and names
 // that both views hold. The same arguments always give the same fixture.
-//   bench-fixture ENTRIES
-// Prints the number of display names that the survey should collect.
-#include <windows.h>
+//   bench-fixture ENTRIES [REPORT.txt]
+// Prints the number of display names that the survey should collect, and
+// writes the report the survey should give, worked out the plain way (each
+// entry's parent, then its name; an ordered set; the watched names
+// lowered), without the quotes, as UTF-8 to REPORT.txt when given.
+#include "software/watched_report.h"
+#include "timing.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -54,9 +56,17 @@ Entry makeEntry(unsigned view, unsigned index, Random& random) {
     e.key = format(L"{%08X-%04X-4000-8000-%012u}", 0x5F000000u + index, view, index);
     const unsigned kind = random.below(1000);
     const unsigned shared = index % 5 == 0 ? 0 : view;
-    if (kind < 80) {
+    if (kind < 4) {
+        // A watched product's own update: listed only from an entry without a parent.
+        e.parent = format(L"{%08X-0000-4000-8000-000000000000}", 0x5F000000u + index / 7);
+        e.displayName = format(kWatched[random.below(8)], 1 + index % 9, index % 3);
+    } else if (kind < 80) {
         e.parent = format(L"{%08X-0000-4000-8000-000000000000}", 0x5F000000u + index / 7);
         e.displayName = format(L"Security Update for Component %u (KB%u)", index / 7, 5000000 + index);
+    } else if (kind < 84) {
+        // The same watched name in both views, with a parent in the first only.
+        if (view == 0) e.parent = L"{5F000000-0000-4000-8000-000000000000}";
+        e.displayName = format(L"iTunes Shared %u", index % 50);
     } else if (kind < 180) {
         e.displayName = format(L"Microsoft Visual C++ 2015-2022 Redistributable (x86) - 14.%u.%u", 30 + view, index);
     } else if (kind < 185) {
@@ -78,6 +88,25 @@ Entry makeEntry(unsigned view, unsigned index, Random& random) {
 void setText(HKEY key, const wchar_t* name, const std::wstring& value) {
     RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(value.c_str()),
                    static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t)));
+}
+
+std::wstring lowered(std::wstring text) {
+    for (wchar_t& unit : text)
+        if (unit >= L'A' && unit <= L'Z') unit = static_cast<wchar_t>(unit + 32);
+    return text;
+}
+
+// The names in the set's order (wchar_t is an unsigned 16-bit unit here).
+std::wstring expectedReport(const std::set<std::wstring>& names) {
+    std::wstring report;
+    for (const std::wstring& name : names) {
+        const std::wstring low = lowered(name);
+        bool watched = low.find(lowered(sysfacts::makerWord)) != std::wstring::npos;
+        for (const wchar_t* product : sysfacts::watchedProductNames)
+            watched = watched || low.find(lowered(product)) != std::wstring::npos;
+        if (watched) report += low + L", ";
+    }
+    return report;
 }
 
 }  // namespace
@@ -117,5 +146,6 @@ int wmain(int argc, wchar_t** argv) {
         RegCloseKey(uninstall);
     }
     std::printf("%u\n", static_cast<unsigned>(expected.size()));
+    if (argc > 2 && !bench::writeUtf8(argv[2], expectedReport(expected))) return 2;
     return 0;
 }

@@ -9,39 +9,60 @@
 
 #include "display_floor.h"
 #include "software/uninstall_scan.h"
+#include "software/watched_report.h"
+
+#include <cstring>
+#include <string_view>
 
 namespace bench {
 
-inline int valueUnits(HKEY key, const wchar_t* name) {
-    wchar_t value[sysfacts::kScanBufferUnits] = {};
+// A value read as the library reads it: into a zeroed buffer of 512 units,
+// offering 512 bytes; its length up to the first NUL, 0 when the read fails.
+inline std::size_t readValue(HKEY key, const wchar_t* name, wchar_t (&value)[sysfacts::kScanBufferUnits]) {
+    std::memset(value, 0, sizeof value);
     DWORD type = 0, bytes = sysfacts::kValueOfferBytes;
-    return RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes) == ERROR_SUCCESS
-               ? static_cast<int>(bytes)
-               : 0;
+    if (RegQueryValueExW(key, name, nullptr, &type, reinterpret_cast<BYTE*>(value), &bytes) != ERROR_SUCCESS)
+        return 0;
+    std::size_t length = 0;
+    while (length < sysfacts::kScanBufferUnits && value[length] != L'\0') ++length;
+    return length;
 }
 
-// One view's walk: every sub-key opened, its ParentKeyName and, without
-// one, its DisplayName read, and closed again.
+inline bool stamp(HKEY key, DWORD& subKeys, FILETIME& written) {
+    return RegQueryInfoKeyW(key, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr, nullptr,
+                            nullptr, &written) == ERROR_SUCCESS;
+}
+
+// One view's walk as the library makes it on a registry that holds still:
+// the key's count and time before and after, every sub-key from the last
+// down enumerated, opened, its DisplayName read, its ParentKeyName only for
+// a name the report would list, and closed again. Nothing is kept.
 inline int scanCalls(const wchar_t* path, REGSAM access) {
     HKEY uninstall = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, access, &uninstall) != ERROR_SUCCESS) return 0;
     DWORD subKeys = 0;
-    int sum = 0;
-    if (RegQueryInfoKeyW(uninstall, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr, nullptr,
-                         nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-        for (DWORD index = 0; index < subKeys; ++index) {
-            wchar_t name[sysfacts::kScanBufferUnits] = {};
+    FILETIME written{};
+    int listed = 0;
+    if (stamp(uninstall, subKeys, written)) {
+        wchar_t name[sysfacts::kScanBufferUnits];
+        wchar_t value[sysfacts::kScanBufferUnits];
+        for (DWORD index = subKeys; index-- > 0;) {
+            std::memset(name, 0, sizeof name);
             DWORD length = sysfacts::kScanBufferUnits;
             if (RegEnumKeyExW(uninstall, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
                 continue;
             HKEY entry = nullptr;
             if (RegOpenKeyExW(uninstall, name, 0, KEY_READ, &entry) != ERROR_SUCCESS) continue;
-            if (valueUnits(entry, L"ParentKeyName") <= 2) sum += valueUnits(entry, L"DisplayName");
+            const std::wstring_view display(value, readValue(entry, L"DisplayName", value));
+            if (!display.empty() && !sysfacts::contains(display, sysfacts::excludedWord) &&
+                sysfacts::isReportableName(display) && readValue(entry, L"ParentKeyName", name) == 0)
+                ++listed;
             RegCloseKey(entry);
         }
+        stamp(uninstall, subKeys, written);
     }
     RegCloseKey(uninstall);
-    return sum;
+    return listed;
 }
 
 // getInstallSoft: IsWow64Process, then both views.

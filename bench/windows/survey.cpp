@@ -1,63 +1,60 @@
-// The first getInstallSoft of a fresh process, or the floor: only the
-// registry calls the survey makes, on the same keys, with the same buffers.
+// The first getInstallSoft of a fresh process, or one of two floors, each
+// making only registry calls, on the same keys, with the same buffers:
+//   floor  the library's own calls (same_calls.h): for each entry
+//          RegEnumKeyExW, RegOpenKeyExW, "DisplayName", "ParentKeyName"
+//          only for a name the report would list, RegCloseKey;
+//   five-calls  the survey's first sequence, five calls an entry:
+//          RegEnumKeyExW, RegOpenKeyExW, "ParentKeyName", "DisplayName"
+//          when there is no parent, RegCloseKey, for every entry.
 // Timed inside the process, since Wine's start-up dominates its whole run.
-//   bench-survey ours|floor
-// Prints the call's time in nanoseconds, then what it found.
+//   bench-survey ours [REPORT.txt] | floor | five-calls
+// Prints the call's time in nanoseconds, then what it found; ours writes
+// its answer, without the quotes, as UTF-8 to REPORT.txt when given.
+#include "same_calls.h"
 #include "timing.h"
 
 namespace {
 
-const wchar_t* const kUninstall = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-const wchar_t* const kWow6432Node = L"Software\\Wow6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall";
-
-using IsWow64ProcessFunction = BOOL(WINAPI*)(HANDLE, BOOL*);
-
-int scanFloor(const wchar_t* path, REGSAM access) {
+// One view in five calls an entry, with the library's buffers, offers,
+// order and key stamps, so that only the calls differ.
+int fiveCallScan(const wchar_t* path, REGSAM access) {
     HKEY uninstall = nullptr;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, access, &uninstall) != ERROR_SUCCESS) return 0;
     DWORD subKeys = 0;
-    if (RegQueryInfoKeyW(uninstall, nullptr, nullptr, nullptr, &subKeys, nullptr, nullptr, nullptr,
-                         nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) {
-        RegCloseKey(uninstall);
-        return 0;
-    }
+    FILETIME written{};
     int names = 0;
-    wchar_t name[512];
-    wchar_t value[512];
-    for (DWORD index = 0; index < subKeys; ++index) {
-        DWORD nameLength = 512;
-        if (RegEnumKeyExW(uninstall, index, name, &nameLength, nullptr, nullptr, nullptr, nullptr) !=
-            ERROR_SUCCESS)
-            continue;
-        HKEY entry = nullptr;
-        if (RegOpenKeyExW(uninstall, name, 0, KEY_READ, &entry) != ERROR_SUCCESS) continue;
-        DWORD bytes = 512;
-        value[0] = L'\0';
-        const bool parent = RegQueryValueExW(entry, L"ParentKeyName", nullptr, nullptr,
-                                             reinterpret_cast<BYTE*>(value), &bytes) == ERROR_SUCCESS &&
-                            value[0] != L'\0';
-        if (!parent) {
-            bytes = 512;
-            if (RegQueryValueExW(entry, L"DisplayName", nullptr, nullptr, reinterpret_cast<BYTE*>(value),
-                                 &bytes) == ERROR_SUCCESS)
-                ++names;
+    if (bench::stamp(uninstall, subKeys, written)) {
+        wchar_t name[sysfacts::kScanBufferUnits];
+        wchar_t value[sysfacts::kScanBufferUnits];
+        for (DWORD index = subKeys; index-- > 0;) {
+            std::memset(name, 0, sizeof name);
+            DWORD length = sysfacts::kScanBufferUnits;
+            if (RegEnumKeyExW(uninstall, index, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS)
+                continue;
+            HKEY entry = nullptr;
+            if (RegOpenKeyExW(uninstall, name, 0, KEY_READ, &entry) != ERROR_SUCCESS) continue;
+            if (bench::readValue(entry, L"ParentKeyName", value) == 0) {
+                const std::wstring_view display(value, bench::readValue(entry, L"DisplayName", value));
+                if (!display.empty() && !sysfacts::contains(display, sysfacts::excludedWord)) ++names;
+            }
+            RegCloseKey(entry);
         }
-        RegCloseKey(entry);
+        bench::stamp(uninstall, subKeys, written);
     }
     RegCloseKey(uninstall);
     return names;
 }
 
-int surveyFloor() {
+int fiveCallSurvey() {
+    using IsWow64 = BOOL(WINAPI*)(HANDLE, BOOL*);
     BOOL wow64 = FALSE;
-    FARPROC address = GetProcAddress(GetModuleHandleW(L"kernel32"), "IsWow64Process");
-    if (address != nullptr) {
-        IsWow64ProcessFunction isWow64;
-        std::memcpy(&isWow64, &address, sizeof isWow64);
-        isWow64(GetCurrentProcess(), &wow64);
-    }
-    int names = scanFloor(kUninstall, KEY_READ);
-    names += wow64 ? scanFloor(kUninstall, KEY_READ | KEY_WOW64_64KEY) : scanFloor(kWow6432Node, KEY_READ);
+    if (HMODULE kernel32 = GetModuleHandleW(L"kernel32"))
+        if (auto isWow64 = reinterpret_cast<IsWow64>(
+                reinterpret_cast<void*>(GetProcAddress(kernel32, "IsWow64Process"))))
+            isWow64(GetCurrentProcess(), &wow64);
+    int names = fiveCallScan(sysfacts::kUninstallPath, KEY_READ);
+    names += wow64 ? fiveCallScan(sysfacts::kUninstallPath, KEY_READ | KEY_WOW64_64KEY)
+                   : fiveCallScan(sysfacts::kWow6432NodeUninstallPath, KEY_READ);
     return names;
 }
 
@@ -73,16 +70,20 @@ int wmain(int argc, wchar_t** argv) {
         const int length = getInstallSoft(text, 1 << 16);
         const long long elapsed = bench::ticks() - start;
         std::printf("%.0f length %d\n", bench::ticksToNs(elapsed), length);
+        if (argc > 2 && length >= 2 && length < (1 << 16)) {
+            const std::wstring report(text + 1, static_cast<std::size_t>(length) - 2);
+            if (!bench::writeUtf8(argv[2], report)) return 2;
+        }
         FreeLibrary(dll);
         return length >= 2 ? 0 : 1;
     }
-    if (mode == L"floor") {
+    if (mode == L"floor" || mode == L"five-calls") {
         const long long start = bench::ticks();
-        const int names = surveyFloor();
+        const int names = mode == L"floor" ? bench::installSoftCalls() : fiveCallSurvey();
         const long long elapsed = bench::ticks() - start;
         std::printf("%.0f names %d\n", bench::ticksToNs(elapsed), names);
         return 0;
     }
-    std::fprintf(stderr, "usage: bench-survey ours|floor\n");
+    std::fprintf(stderr, "usage: bench-survey ours [REPORT.txt] | floor | five-calls\n");
     return 2;
 }

@@ -93,6 +93,21 @@ __attribute__((noinline)) inline int __cdecl floorExport(wchar_t* buffer, int ca
     return text.length;
 }
 
+// text as UTF-8 into a new file at path.
+inline bool writeUtf8(const wchar_t* path, const std::wstring& text) {
+    const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0,
+                                          nullptr, nullptr);
+    std::string utf8(static_cast<std::size_t>(bytes), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &utf8[0], bytes, nullptr, nullptr);
+    FILE* file = _wfopen(path, L"wb");
+    if (file == nullptr) {
+        std::fprintf(stderr, "bench: cannot write %ls\n", path);
+        return false;
+    }
+    const bool written = std::fwrite(utf8.data(), 1, utf8.size(), file) == utf8.size();
+    return std::fclose(file) == 0 && written;
+}
+
 // Keeps the optimiser from dropping a result.
 inline volatile int sink;
 inline void keep(int value) { sink = value; }

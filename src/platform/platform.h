@@ -95,7 +95,6 @@ RegKey localMachineKey() noexcept;
 // Each returns a Win32 status code, 0 for success.
 long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
                   RegKey* result) noexcept;
-long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept;
 // A key's sub-key count and last-write time (a FILETIME as one number):
 // adding or deleting a sub-key changes at least one of them.
 struct KeyStamp {

@@ -129,14 +129,6 @@ long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
     return status;
 }
 
-long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
-    DWORD count = 0;
-    LONG status = RegQueryInfoKeyW(reinterpret_cast<HKEY>(key), nullptr, nullptr, nullptr, &count,
-                                   nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    *subKeys = count;
-    return status;
-}
-
 long regQueryInfoKeyStamp(RegKey key, KeyStamp* stamp) noexcept {
     DWORD count = 0;
     FILETIME written{};

@@ -10,6 +10,10 @@
 namespace sysfacts {
 namespace {
 
+constexpr long kErrorNoMoreItems = 259;  // ERROR_NO_MORE_ITEMS
+// Indices an upward walk tries past twice the count it started with.
+constexpr std::uint64_t kUpwardSlack = 64;
+
 // The value's text up to its first NUL, in buffer; empty when the read did
 // not succeed, since Windows leaves the buffer undefined then (a value too
 // long for the offer gives ERROR_MORE_DATA).
@@ -35,6 +39,24 @@ bool unitsBefore(std::wstring_view a, std::wstring_view b) {
         if (x != y) return x < y;
     }
     return a.size() < b.size();
+}
+
+// The sub-key at index, opened: false when it is gone or cannot be opened.
+// ERROR_NO_MORE_ITEMS past the last sub-key is reported in ended.
+bool openEntry(platform::RegKey uninstall, std::uint32_t index, wchar_t (&name)[kScanBufferUnits],
+               platform::UniqueKey& entry, bool& ended) {
+    std::fill(std::begin(name), std::end(name), L'\0');
+    std::uint32_t nameLength = kScanBufferUnits;
+    const long status = platform::regEnumKeyEx(uninstall, index, name, &nameLength);
+    ended = status == kErrorNoMoreItems;
+    // A sub-key deleted meanwhile fails here; its empty name would re-open
+    // the uninstall key itself.
+    if (status != 0) return false;
+    // Key names have at most 255 characters; a name that fills the whole
+    // buffer without a NUL is no key name, and opening it would read on past
+    // the buffer.
+    if (name[kScanBufferUnits - 1] != L'\0') return false;
+    return platform::regOpenKeyEx(uninstall, name, platform::kKeyRead, entry.receive()) == 0;
 }
 
 }  // namespace
@@ -71,64 +93,71 @@ bool DisplayNameSet::finish() noexcept {
     return true;
 }
 
-bool scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set,
-                      const platform::Progress& progress) {
+KeyChange scanUninstallKey(const wchar_t* path, std::uint32_t access, WalkOrder order, NameFilter wanted,
+                           DisplayNameSet& set, const platform::Progress& progress) {
     platform::UniqueKey uninstall;
     if (platform::regOpenKeyEx(platform::localMachineKey(), path, access, uninstall.receive()) != 0)
-        return true;
+        return KeyChange::None;
     platform::KeyStamp before;
-    if (platform::regQueryInfoKeyStamp(uninstall.get(), &before) != 0) return true;
+    if (platform::regQueryInfoKeyStamp(uninstall.get(), &before) != 0) return KeyChange::None;
 
     wchar_t name[kScanBufferUnits];
     wchar_t value[kScanBufferUnits];
-    // From the last index down: an entry that another process deletes
-    // meanwhile shifts only the entries after it, which this walk has seen
-    // already, so no entry present throughout is skipped. (Walking up, each
-    // deletion moved every later entry onto an index already passed.)
-    for (std::uint32_t index = before.subKeys; index-- > 0;) {
+    // Upward, entries added meanwhile push the last ones past the count read
+    // before: the walk goes on past it until the key has no more sub-keys,
+    // within a bound, so a key that grows as fast as it is walked still ends.
+    const std::uint64_t upwardEnd = 2 * static_cast<std::uint64_t>(before.subKeys) + kUpwardSlack;
+    const bool upward = order == WalkOrder::Upward;
+    for (std::uint64_t step = 0; upward ? step < upwardEnd : step < before.subKeys; ++step) {
+        const auto index = static_cast<std::uint32_t>(upward ? step : before.subKeys - 1 - step);
         progress.step();
-        std::fill(std::begin(name), std::end(name), L'\0');
-        std::uint32_t nameLength = kScanBufferUnits;
-        // A sub-key deleted meanwhile fails here; its empty name would
-        // re-open the uninstall key itself.
-        if (platform::regEnumKeyEx(uninstall.get(), index, name, &nameLength) != 0) continue;
-        // Key names have at most 255 characters; a name that fills the whole
-        // buffer without a NUL is no key name, and opening it would read on
-        // past the buffer.
-        if (name[kScanBufferUnits - 1] != L'\0') continue;
         platform::UniqueKey entry;
-        if (platform::regOpenKeyEx(uninstall.get(), name, platform::kKeyRead, entry.receive()) != 0)
+        bool ended = false;
+        if (!openEntry(uninstall.get(), index, name, entry, ended)) {
+            if (upward && ended && step >= before.subKeys) break;
             continue;
-        if (!readValue(entry.get(), L"ParentKeyName", value).empty()) continue;
+        }
+        // "DisplayName" first: it alone decides for every name the caller
+        // does not want, and "ParentKeyName" is read only for the rest, into
+        // the name's buffer, which the open no longer needs.
         const std::wstring_view displayName = readValue(entry.get(), L"DisplayName", value);
         if (displayName.empty() || contains(displayName, excludedWord)) continue;
-        if (!set.insert(displayName)) return true;
+        if (wanted != nullptr && !wanted(displayName)) continue;
+        if (!readValue(entry.get(), L"ParentKeyName", name).empty()) continue;
+        if (!set.insert(displayName)) return KeyChange::None;
     }
     // Entries added meanwhile, or added and deleted, show in the count or
     // the last-write time.
     platform::KeyStamp after;
-    if (platform::regQueryInfoKeyStamp(uninstall.get(), &after) != 0) return false;
-    return after.subKeys == before.subKeys && after.lastWrite == before.lastWrite;
+    if (platform::regQueryInfoKeyStamp(uninstall.get(), &after) != 0) return KeyChange::Other;
+    if (after.subKeys > before.subKeys) return KeyChange::Grew;
+    return after.subKeys == before.subKeys && after.lastWrite == before.lastWrite ? KeyChange::None
+                                                                                  : KeyChange::Other;
 }
 
-DisplayNameSet collectInstalledNames(bool* settled, const platform::Progress& progress) {
+DisplayNameSet collectInstalledNames(bool* settled, NameFilter wanted, const platform::Progress& progress) {
     // A 32-bit process on 64-bit Windows sees the 32-bit view by default and
     // reaches the 64-bit one with KEY_WOW64_64KEY; on 32-bit Windows the
     // Wow6432Node path does not exist and adds nothing.
     const bool wow64 = platform::isWow64Process();
+    const wchar_t* const otherPath = wow64 ? kUninstallPath : kWow6432NodeUninstallPath;
+    const std::uint32_t otherAccess = wow64 ? platform::kKeyRead | platform::kKeyWow64_64Key : platform::kKeyRead;
     DisplayNameSet set;
     bool calm = false;
+    WalkOrder ownOrder = WalkOrder::Downward, otherOrder = WalkOrder::Downward;
     // Both views again, from an empty set, while either changed during its
     // walk; a fixed number of times, so a registry that never settles still
-    // gets an answer.
+    // gets an answer. A view that grew is walked upward next, one that
+    // shrank or changed otherwise downward.
     for (int walk = 0; walk < kSurveyWalks && !calm; ++walk) {
         set = DisplayNameSet();
-        const bool ownCalm = scanUninstallKey(kUninstallPath, platform::kKeyRead, set, progress);
-        const bool otherCalm =
-            wow64 ? scanUninstallKey(kUninstallPath, platform::kKeyRead | platform::kKeyWow64_64Key, set, progress)
-                  : scanUninstallKey(kWow6432NodeUninstallPath, platform::kKeyRead, set, progress);
-        calm = ownCalm && otherCalm;
+        const KeyChange own = scanUninstallKey(kUninstallPath, platform::kKeyRead, ownOrder, wanted, set, progress);
+        const KeyChange other = scanUninstallKey(otherPath, otherAccess, otherOrder, wanted, set, progress);
+        calm = own == KeyChange::None && other == KeyChange::None;
         if (set.failed()) break;
+        if (own != KeyChange::None) ownOrder = own == KeyChange::Grew ? WalkOrder::Upward : WalkOrder::Downward;
+        if (other != KeyChange::None)
+            otherOrder = other == KeyChange::Grew ? WalkOrder::Upward : WalkOrder::Downward;
     }
     set.finish();
     if (settled != nullptr) *settled = calm;

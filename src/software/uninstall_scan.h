@@ -66,23 +66,42 @@ inline constexpr std::uint32_t kValueOfferBytes = 512;
 // Display names holding this word (exact case) are never collected.
 inline constexpr std::wstring_view excludedWord = L"Microsoft";
 
-// Adds the display names of the sub-keys of HKEY_LOCAL_MACHINE\path, opened
-// with access, leaving out entries with a "ParentKeyName", entries without a
-// "DisplayName" and names that contain "Microsoft". Stops when the set fails.
-// False when the key's sub-key count or last-write time changed during the
-// walk (entries were added or deleted meanwhile); true when it did not, or
-// the key cannot be read at all. Steps progress once per entry walked.
-bool scanUninstallKey(const wchar_t* path, std::uint32_t access, DisplayNameSet& set,
-                      const platform::Progress& progress = {});
+// Which display names a survey keeps, asked of each name before its entry's
+// "ParentKeyName" is read: an entry whose name would be refused anyway needs
+// no fourth registry call. Null keeps every name.
+using NameFilter = bool (*)(std::wstring_view displayName) noexcept;
 
-// How many times the survey walks both views at most while they change.
+// The direction of one walk over a key's sub-keys. Another process's changes
+// shift the indices of the entries after them: downward, a deletion moves
+// only entries already seen, so none present throughout is skipped; upward,
+// the same holds for an insertion. Either way, an entry may be seen twice.
+enum class WalkOrder : unsigned char { Downward, Upward };
+
+// What a walk saw of its key between its start and its end.
+enum class KeyChange : unsigned char {
+    None,   // the same sub-key count and last-write time (or no key to read)
+    Grew,   // more sub-keys: entries were added meanwhile
+    Other,  // fewer sub-keys, or entries replaced (only the time moved)
+};
+
+// Adds the display names of the sub-keys of HKEY_LOCAL_MACHINE\path, opened
+// with access, walking in order, leaving out entries without a
+// "DisplayName", names that contain "Microsoft", names that wanted refuses
+// and entries with a "ParentKeyName". Stops when the set fails. Steps
+// progress once per entry walked.
+KeyChange scanUninstallKey(const wchar_t* path, std::uint32_t access, WalkOrder order, NameFilter wanted,
+                           DisplayNameSet& set, const platform::Progress& progress = {});
+
+// How many times one survey walks both views at most while they change.
 inline constexpr int kSurveyWalks = 3;
 
 // Both views: the process's own, then the other one; walked again from an
 // empty set while either changed during its walk, at most kSurveyWalks
-// times. Finished, or failed when memory ran out. settled, when given, says
-// whether the last walk saw both views unchanged. progress: as for
-// scanUninstallKey.
-DisplayNameSet collectInstalledNames(bool* settled = nullptr, const platform::Progress& progress = {});
+// times, each view in the direction its last change calls for (upward after
+// it grew, downward otherwise). Finished, or failed when memory ran out.
+// settled, when given, says whether the last walk saw both views unchanged.
+// progress: as for scanUninstallKey.
+DisplayNameSet collectInstalledNames(bool* settled = nullptr, NameFilter wanted = nullptr,
+                                     const platform::Progress& progress = {});
 
 }  // namespace sysfacts

@@ -5,6 +5,8 @@
 #include "software/uninstall_scan.h"
 #include "sysfacts.h"
 
+#include <atomic>
+
 #if defined(SYSFACTS_TESTING)
 #include "exports/reset_for_testing.h"
 #endif
@@ -12,24 +14,30 @@
 namespace sysfacts {
 namespace {
 
+constexpr std::size_t unitsOf(const wchar_t* name) noexcept {
+    std::size_t length = 0;
+    while (name[length] != L'\0') ++length;
+    return length;
+}
+
 // Lowered while compiling: a name cut short by LoweredName's room would
 // fail here rather than match more than it should.
-static_assert(loweredMakerWord.view() == L"tovrel");
-static_assert(watchedProducts[0].view() == L"anytrans");
-static_assert(watchedProducts[1].view() == L"wondershare dr.fone");
-static_assert(watchedProducts[2].view() == L"iotransfer");
-static_assert(watchedProducts[3].view() == L"wondershare mobiletra");
-static_assert(watchedProducts[4].view() == L"itools");
-static_assert(watchedProducts[5].view() == L"itunes");
-static_assert(watchedProducts[6].view() == L"syncios");
-static_assert(sizeof watchedProducts / sizeof watchedProducts[0] == 7);
+constexpr bool everyLoweredNameKeepsItsLength() noexcept {
+    for (std::size_t i = 0; i < kWatchedProducts; ++i)
+        if (watchedProducts[i].length != unitsOf(watchedProductNames[i])) return false;
+    return loweredMakerWord.length == unitsOf(makerWord);
+}
+static_assert(everyLoweredNameKeepsItsLength(), "a watched name does not fit LoweredName");
 
-// A report from a scan that never settled (the uninstall keys kept
-// changing) is answered but not kept, so a later call scans again.
+// Surveys of this process that did not settle.
+std::atomic<int> unsettledSurveys{0};
+
 Composed installSoftValue(platform::HeapText& text, const platform::Progress& progress) {
     bool settled = false;
     if (!buildWatchedReport(text, &settled, progress)) return Composed::Failed;
-    return settled ? Composed::Lasting : Composed::Temporary;
+    if (settled) return Composed::Lasting;
+    const int before = unsettledSurveys.fetch_add(1, std::memory_order_relaxed);
+    return before + 1 >= kUnsettledSurveys ? Composed::Lasting : Composed::Temporary;
 }
 
 // Released at unload; a call after that gets the empty quoted text.
@@ -38,26 +46,22 @@ CachedText<platform::HeapText> surveyText;
 }  // namespace
 
 bool buildWatchedReport(platform::HeapText& report, bool* settled, const platform::Progress& progress) {
-    const DisplayNameSet set = collectInstalledNames(settled, progress);
+    const DisplayNameSet set = collectInstalledNames(settled, isReportableName, progress);
     if (set.failed()) return false;
     for (std::wstring_view name : set) {
-        // Lowered in place at the report's end, and taken back unless it
-        // matches: one name at most is held beyond the report.
         const std::size_t start = report.size();
-        if (!report.append(name)) return false;
+        if (!report.append(name) || !report.append(L", ")) return false;
         wchar_t* low = report.unitsFrom(start);
         for (std::size_t i = 0; i < name.size(); ++i) low[i] = lowerAscii(low[i]);
-        if (!isWatchedName(std::wstring_view(low, name.size()))) {
-            report.truncate(start);
-            continue;
-        }
-        if (!report.append(L", ")) return false;
     }
     return true;
 }
 
 #if defined(SYSFACTS_TESTING)
-void resetSurveyForTesting() noexcept { resetCachedText(surveyText); }
+void resetSurveyForTesting() noexcept {
+    resetCachedText(surveyText);
+    unsettledSurveys.store(0, std::memory_order_relaxed);
+}
 #endif
 
 }  // namespace sysfacts

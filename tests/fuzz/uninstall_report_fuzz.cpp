@@ -2,10 +2,11 @@
 // decoded from the input: names and values of any code units and length,
 // values present or absent, and the registry fake's failure switches.
 //
-// Whatever the registry holds, the report is empty or a run of items, each
-// the lowered display name of an entry without a ParentKeyName and without
-// "Microsoft", carrying a watched word, and each followed by ", "; the same
-// registry gives the same report again, and every key opened is closed.
+// Whatever the registry holds, the report is the one the plain model of the
+// survey gives (tests/software/survey_model.h: every entry, "ParentKeyName"
+// read before "DisplayName", an ordered set, then the watched names
+// lowered); the same registry gives the same report again, and every key
+// opened is closed.
 // When the process heap refuses to grow, the build says so, and gives back
 // every block it took.
 //
@@ -28,6 +29,7 @@
 #include "exports/texts.h"
 #include "platform/fake_platform.h"
 #include "software/uninstall_scan.h"
+#include "software/survey_model.h"
 #include "software/watched_report.h"
 
 #include <climits>
@@ -109,63 +111,6 @@ void decodeMachine(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-// What a successful RegQueryValueExW hands over, up to its first NUL; none
-// when the read fails (denied, or too long for the offer, as the fake does).
-std::optional<std::wstring> handedOver(const std::optional<std::wstring>& value, const fake::State& s) {
-    if (!value || s.queryValueFails) return std::nullopt;
-    // Every value is offered the library's kValueOfferBytes, counted in
-    // bytes of UTF-16 (512: 256 units; the native tests pin the figure).
-    const std::size_t offerUnits = kValueOfferBytes / 2;
-    std::wstring read = *value;
-    if (s.queryValueFillsBuffer) {
-        read = fake::repeated(*value, offerUnits);
-    } else if (value->size() + 1 > offerUnits) {
-        return std::nullopt;
-    }
-    return read.substr(0, read.find(L'\0'));
-}
-
-bool watched(const std::wstring& low) {
-    if (low.find(loweredText(makerWord)) != std::wstring::npos) return true;
-    for (const LoweredName& product : watchedProducts)
-        if (low.find(textOf(product)) != std::wstring::npos) return true;
-    return false;
-}
-
-// The items the report may hold: each entry anywhere in the machine (and a
-// key's own DisplayName, reached by an empty name) that the rules admit.
-// Which entries the scan reaches is left open; what it may report is not.
-std::vector<std::wstring> admissibleItems(const fake::State& s) {
-    std::vector<std::wstring> items;
-    auto consider = [&](const std::optional<std::wstring>& parent, const std::optional<std::wstring>& display) {
-        const std::optional<std::wstring> readParent = handedOver(parent, s);
-        if (readParent && !readParent->empty()) return;
-        const std::optional<std::wstring> name = handedOver(display, s);
-        if (!name || name->empty() || name->find(L"Microsoft") != std::wstring::npos) return;
-        const std::wstring low = loweredText(*name);
-        if (watched(low)) items.push_back(low + L", ");
-    };
-    for (const auto* view : {&s.keysWithoutWow64_64Key, &s.keysWithWow64_64Key}) {
-        for (const auto& [path, key] : *view) {
-            consider(std::nullopt, key.ownDisplayName);
-            for (const fake::RegEntry& entry : key.entries) consider(entry.parentKeyName, entry.displayName);
-        }
-    }
-    return items;
-}
-
-// True when report is a concatenation of items (any order, any repeats).
-bool madeOf(const std::wstring& report, const std::vector<std::wstring>& items) {
-    std::vector<bool> reachable(report.size() + 1, false);
-    reachable[0] = true;
-    for (std::size_t at = 0; at < report.size(); ++at) {
-        if (!reachable[at]) continue;
-        for (const std::wstring& item : items)
-            if (report.compare(at, item.size(), item) == 0) reachable[at + item.size()] = true;
-    }
-    return reachable[report.size()];
-}
-
 // The report, or none when the heap refused to grow; either way, every
 // block is given back afterwards.
 std::optional<std::wstring> report() {
@@ -188,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(s.regKeysHeld.load() == 0);
     if (report) {
         for (wchar_t unit : *report) require(unit < L'A' || unit > L'Z');
-        require(madeOf(*report, admissibleItems(s)));
+        require(*report == model::report(s));
     }
 
     decodeMachine(data, size);

@@ -40,23 +40,8 @@ const std::wstring* valueOf(const OpenKey& open, const wchar_t* name) {
     return value != nullptr && value->has_value() ? &**value : nullptr;
 }
 
-// The entry that RegEnumKeyExW last named on this thread, which is the one
-// a scan opens next: a large key's entry is then found without a search,
-// so a survey over 100,000 entries measures the library and not the fake.
-// A hint that does not match falls back to the search. (Sub-key names are
-// unique, as in a real registry, so the hint's entry is the search's.)
-struct EnumHint {
-    const UninstallKey* key = nullptr;
-    std::size_t index = 0;
-};
-thread_local EnumHint enumHint;
-
 const RegEntry* findEntry(const UninstallKey& key, const wchar_t* name) {
     const auto& entries = key.entries;
-    if (entries.size() > 64 && enumHint.key == &key && enumHint.index < entries.size() &&
-        entries[enumHint.index].name == name) {
-        return &entries[enumHint.index];
-    }
     auto found = std::find_if(entries.begin(), entries.end(),
                               [&](const RegEntry& e) { return e.name == name; });
     return found == entries.end() ? nullptr : &*found;
@@ -80,11 +65,6 @@ void holdFirstCaller() {
 }
 
 }  // namespace
-
-bool& guardedHeap() {
-    static bool guarded = true;
-    return guarded;
-}
 
 State& state() { return current(); }
 
@@ -137,13 +117,10 @@ std::uint32_t tickCount() noexcept {
 
 // Every block ends at a guard page (guarded_memory.h): a read or write one
 // unit past a heap text that fills its block faults in the test that did it.
-// The micro-benchmarks time the logic on the C heap instead.
 void* heapRealloc(void* block, std::size_t bytes) noexcept {
     if (state().heapAllocations++ >= state().heapFailsFrom) return nullptr;
-    void* grown = nullptr;
-    if (!fake::guardedHeap()) {
-        grown = std::realloc(block, bytes == 0 ? 1 : bytes);
-    } else if ((grown = fake::guardedAllocate(bytes)) != nullptr && block != nullptr) {
+    void* grown = fake::guardedAllocate(bytes);
+    if (grown != nullptr && block != nullptr) {
         const std::size_t kept = std::min(fake::guardedSize(block), bytes);
         if (kept != 0) std::memcpy(grown, block, kept);
         fake::guardedFree(block);
@@ -154,10 +131,7 @@ void* heapRealloc(void* block, std::size_t bytes) noexcept {
 
 void heapFree(void* block) noexcept {
     if (block == nullptr) return;
-    if (fake::guardedHeap())
-        fake::guardedFree(block);
-    else
-        std::free(block);
+    fake::guardedFree(block);
     --state().heapBlocksHeld;
 }
 
@@ -271,15 +245,6 @@ long regOpenKeyEx(RegKey parent, const wchar_t* subKey, std::uint32_t access,
     return fake::kErrorSuccess;
 }
 
-long regQueryInfoKeySubKeyCount(RegKey key, std::uint32_t* subKeys) noexcept {
-    const auto* open = reinterpret_cast<fake::OpenKey*>(key);
-    *subKeys = 0;
-    if (open->entry != nullptr) return fake::kErrorSuccess;
-    if (open->key->infoFails) return fake::kErrorAccessDenied;
-    *subKeys = static_cast<std::uint32_t>(open->key->entries.size());
-    return fake::kErrorSuccess;
-}
-
 long regQueryInfoKeyStamp(RegKey key, KeyStamp* stamp) noexcept {
     const auto* open = reinterpret_cast<fake::OpenKey*>(key);
     *stamp = KeyStamp{};
@@ -293,12 +258,12 @@ long regQueryInfoKeyStamp(RegKey key, KeyStamp* stamp) noexcept {
 long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
                   std::uint32_t* nameLength) noexcept {
     const auto* open = reinterpret_cast<fake::OpenKey*>(key);
+    ++state().regEnumKeyExCalls;
     if (open->entry == nullptr && open->key->duringWalk) open->key->duringWalk(*open->key, index);
     const auto& entries = open->key->entries;
     if (open->entry != nullptr || index >= entries.size()) return fake::kErrorNoMoreItems;
     if (open->key->enumFailsAt.count(index) != 0) return fake::kErrorNoMoreItems;
     const std::wstring& entryName = entries[index].name;
-    fake::enumHint = {open->key, index};
     if (*nameLength > state().nameOfferUnits) state().nameOfferUnits = *nameLength;
     if (*nameLength < state().nameOfferUnitsLeast) state().nameOfferUnitsLeast = *nameLength;
     if (state().enumFillsName) {
@@ -316,6 +281,7 @@ long regEnumKeyEx(RegKey key, std::uint32_t index, wchar_t* name,
 long regQueryValueEx(RegKey key, const wchar_t* valueName, wchar_t* data,
                      std::uint32_t* dataBytes) noexcept {
     const auto* open = reinterpret_cast<fake::OpenKey*>(key);
+    if (std::wcscmp(valueName, L"ParentKeyName") == 0) ++state().parentKeyNameReads;
     const std::wstring* value = fake::valueOf(*open, valueName);
     if (value == nullptr) return fake::kErrorFileNotFound;
     if (state().queryValueFails) return fake::kErrorAccessDenied;

@@ -144,6 +144,8 @@ struct State {
     std::atomic<int> deviceCapsOnNull{0};
     std::vector<RegOpen> regOpens;
     std::atomic<int> regKeysHeld{0};
+    std::atomic<int> regEnumKeyExCalls{0};
+    std::atomic<int> parentKeyNameReads{0};  // RegQueryValueExW of "ParentKeyName"
     // The buffer sizes the library offered: GetLocaleInfoW's in units, the
     // largest RegEnumKeyExW name in units, the last RegQueryValueExW in bytes;
     // and the smallest and largest name and value offers of all.
@@ -157,10 +159,6 @@ struct State {
 
 State& state();
 
-// Whether the process heap hands out guarded blocks (guarded_memory.h), as
-// it does unless a program says otherwise before its first allocation: the
-// micro-benchmarks time the logic on the C heap.
-bool& guardedHeap();
 // Back to a machine that reports nothing, with every counter at zero.
 void reset();
 

@@ -2,6 +2,7 @@
 
 #include "case_name.h"
 #include "software/registry_fixture.h"
+#include "software/watched_report.h"
 #include "sysfacts.h"
 
 #include <algorithm>
@@ -170,41 +171,113 @@ const ChangeCase kChanges[] = {
     {"changes that never end", [](fake::UninstallKey& key, int) { ++key.lastWrite; }, false},
 };
 
-class ChangingRegistry : public Registry, public ::testing::WithParamInterface<ChangeCase> {
+// Changes made just as a walk reaches the entry "race", once in each walk
+// of the survey, where they do harm: an entry added below it pushes it onto
+// the index a downward walk has just read; one deleted below it pulls it
+// onto the index an upward walk reads next.
+struct ChurnCase {
+    const char* what;
+    const char* perWalk[kSurveyWalks];  // "a" adds an entry below it, "d" deletes one
+    // Found for sure: a walk that meets only additions or only deletions can
+    // go the way they do no harm. Mixed changes leave the answer unkept.
+    bool found;
+};
+
+void PrintTo(const ChurnCase& c, std::ostream* os) { *os << c.what; }
+
+const ChurnCase kChurns[] = {
+    {"additions below it in every walk", {"a", "a", "a"}, true},
+    {"deletions below it in every walk", {"d", "d", "d"}, true},
+    {"additions and deletions by turns", {"a", "d", "a"}, false},
+};
+
+class ChurningRegistry : public Registry, public ::testing::WithParamInterface<ChurnCase> {
 protected:
     void SetUp() override {
         Registry::SetUp();
         for (int i = 0; i < kFillers; ++i) own().entries.push_back(filler(i));
         own().entries.push_back({L"race", std::nullopt, kRaceName});
         for (int i = kFillers; i < 2 * kFillers; ++i) own().entries.push_back(filler(i));
-        own().duringWalk = [this](fake::UninstallKey& key, std::uint32_t) { GetParam().change(key, step++); };
+        own().duringWalk = [this](fake::UninstallKey& key, std::uint32_t index) {
+            if (index >= key.entries.size() || key.entries[index].name != L"race") return;
+            // Each walk opens the uninstall key once.
+            int walk = 0;
+            for (const fake::RegOpen& open : system.regOpens) walk += open.fromLocalMachine && open.path == kUninstall;
+            if (walk == lastChurnedWalk || walk > kSurveyWalks) return;
+            lastChurnedWalk = walk;
+            ++churns;
+            const std::string changes = GetParam().perWalk[walk - 1];
+            if (changes.find('d') != std::string::npos) key.entries.erase(key.entries.begin());
+            if (changes.find('a') != std::string::npos) key.entries.insert(key.entries.begin(), filler(30000 + walk));
+            ++key.lastWrite;
+        };
     }
-    int step = 0;
+    bool raceCollected(bool* settled) {
+        const DisplayNameSet set = collectInstalledNames(settled);
+        return std::find(set.begin(), set.end(), kRaceName) != set.end();
+    }
+    int churns = 0;
+    int lastChurnedWalk = 0;
 };
 
-TEST_P(ChangingRegistry, AProgramInstalledThroughoutIsCollected) {
+TEST_P(ChurningRegistry, AProgramInstalledThroughoutIsFoundOrTheAnswerIsNotKept) {
     bool settled = true;
-    const DisplayNameSet set = collectInstalledNames(&settled);
-    const Names names(set.begin(), set.end());
-    EXPECT_NE(std::find(names.begin(), names.end(), kRaceName), names.end())
-        << GetParam().what << ": \"" << std::string(kRaceName.begin(), kRaceName.end()) << "\" missing after "
-        << step << " enumerations";
-    EXPECT_EQ(settled, GetParam().settles) << GetParam().what;
-    EXPECT_GT(step, 2 * kFillers) << "walked again after the key changed";
-}
-
-TEST_P(ChangingRegistry, TheExportKeepsOnlyASettledAnswer) {
+    const bool found = raceCollected(&settled);
+    EXPECT_EQ(churns, kSurveyWalks) << GetParam().what << ": every walk met the changes";
+    EXPECT_FALSE(settled) << GetParam().what << ": the key changed during every walk";
+    if (GetParam().found)
+        EXPECT_TRUE(found) << GetParam().what << ": \"" << std::string(kRaceName.begin(), kRaceName.end())
+                           << "\" missing from the last of " << kSurveyWalks << " walks";
+    // The export, over the same changes: answered, not kept.
+    system.regOpens.clear();
+    lastChurnedWalk = 0;
     wchar_t buffer[64] = {};
     getInstallSoft(buffer, 64);
-    EXPECT_STREQ(buffer, L"\"itunes race, \"") << GetParam().what;
+    EXPECT_EQ(churns, 2 * kSurveyWalks) << GetParam().what;
     own().duringWalk = nullptr;
     add(own(), L"Syncios");
     getInstallSoft(buffer, 64);
-    EXPECT_STREQ(buffer, GetParam().settles ? L"\"itunes race, \"" : L"\"syncios, itunes race, \"")
-        << GetParam().what << (GetParam().settles ? ": the settled answer is kept" : ": scanned again");
+    EXPECT_STREQ(buffer, L"\"syncios, itunes race, \"") << GetParam().what << ": not kept, so surveyed again";
 }
 
-INSTANTIATE_TEST_SUITE_P(Walks, ChangingRegistry, ::testing::ValuesIn(kChanges), NameFromWhat());
+INSTANTIATE_TEST_SUITE_P(Walks, ChurningRegistry, ::testing::ValuesIn(kChurns), NameFromWhat());
+
+// A key that grows as fast as it is walked upward still ends the walk.
+TEST_F(Registry, AnUpwardWalkEndsWhileTheKeyGrowsUnderIt) {
+    for (int i = 0; i < kFillers; ++i) own().entries.push_back(filler(i));
+    int added = 0;
+    own().duringWalk = [&](fake::UninstallKey& key, std::uint32_t) {
+        key.entries.insert(key.entries.begin(), filler(40000 + added++));
+        ++key.lastWrite;
+    };
+    bool settled = true;
+    collectInstalledNames(&settled);
+    EXPECT_FALSE(settled);
+    EXPECT_LT(system.regEnumKeyExCalls.load(), 100 * kFillers) << "the walks ended";
+}
+
+// The keys change during every walk of every survey: each call surveys
+// again until the process has spent its surveys, and from then on the last
+// answer is kept, so the walks are bounded for the process, not per call.
+TEST_F(Registry, ARegistryThatNeverSettlesCostsABoundedNumberOfWalksPerProcess) {
+    add(own(), L"iTunes");
+    own().duringWalk = [](fake::UninstallKey& key, std::uint32_t) { ++key.lastWrite; };
+    const auto walks = [&] {
+        int opens = 0;
+        for (const fake::RegOpen& open : system.regOpens) opens += open.fromLocalMachine && open.path == kUninstall;
+        return opens;
+    };
+    wchar_t buffer[64] = {};
+    std::vector<int> walksAfter;
+    for (int call = 0; call < 10; ++call) {
+        getInstallSoft(buffer, 64);
+        EXPECT_STREQ(buffer, L"\"itunes, \"") << "call " << call + 1;
+        walksAfter.push_back(walks());
+    }
+    EXPECT_GT(walksAfter[1], walksAfter[0]) << "the first answer, from a survey that never settled, is not kept";
+    EXPECT_LE(walksAfter.back(), kUnsettledSurveys * kSurveyWalks) << "walks over 10 calls";
+    EXPECT_EQ(walksAfter.back(), walksAfter[walksAfter.size() - 2]) << "the last calls only copy";
+}
 
 TEST_F(Registry, AnUnchangedKeyIsWalkedOnce) {
     add(own(), L"iTunes");

@@ -5,6 +5,7 @@
 #include "exports/export_calls.h"
 #include "platform/guarded_memory.h"
 #include "software/registry_fixture.h"
+#include "software/survey_model.h"
 #include "sysfacts.h"
 
 #include <chrono>
@@ -82,6 +83,119 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"only ASCII letters are lowered", {L"\u0130Tunes", L"Synci\u00d3s"}, L""},
         ReportCase{"Microsoft never reaches the report", {L"Microsoft iTunes Plugin"}, L""}),
     NameFromWhat());
+
+// The survey decides on "DisplayName" first and reads "ParentKeyName" only
+// for a name the report would list: four registry calls for an entry
+// nobody watches, five for one it lists or drops for its parent.
+TEST_F(Registry, ReadsParentKeyNameOnlyForANameTheReportWouldList) {
+    system.wow64 = true;
+    add(own(), L"7-Zip");
+    own().entries.push_back({L"update", L"{7-Zip}", L"Security Update for 7-Zip"});
+    add(own(), L"Microsoft iTunes Plugin");
+    own().entries.push_back({L"nameless", std::nullopt, std::nullopt});
+    add(own(), L"iTunes " + std::wstring(250, L'x'));  // 257 units: unreadable
+    own().entries.push_back({L"itunes part", L"{iTunes}", L"iTunes Helper"});
+    add(own(), L"Syncios");
+    add(withWow64_64Key(), L"Zoom");
+    add(withWow64_64Key(), L"ANYTRANS");
+    EXPECT_EQ(buildWatchedReport(), L"anytrans, syncios, ");
+    EXPECT_EQ(system.parentKeyNameReads.load(), 3) << "iTunes Helper, Syncios and ANYTRANS";
+}
+
+TEST(ReportableName, IsTheWatchedTestOfTheLoweredName) {
+    for (const std::wstring name :
+         {L"", L"iTunes", L"ITUNES", L"itune", L"i Tunes", L"xxiTuNeSxx", L"TOVREL", L"tovrelx", L"Tovre",
+          L"Wondershare MobileTra", L"WONDERSHARE MOBILETRANS", L"Wondershare MobileTr", L"Wondershare Dr.Fone",
+          L"wondershare dr-fone", L"IOTransfer", L"iotransfe", L"Syncios", L"SYNCIO", L"AnyTrans", L"anytran",
+          L"\u0130Tunes", L"\u0131tunes", L"iT\u00fcnes", L"ITUNE\u017f", L"tovrel\u0000", L"iiitunes",
+          L"syncsyncios", L"itoolsitunes"}) {
+        EXPECT_EQ(isReportableName(name), isWatchedName(loweredText(name)))
+            << std::string(name.begin(), name.end());
+    }
+}
+
+// The survey's answer against the plain model (survey_model.h), over
+// machines where the order of the reads and the early drop could matter.
+struct ModelCase {
+    const char* what;
+    void (*build)(fake::State& s);
+};
+
+void PrintTo(const ModelCase& c, std::ostream* os) { *os << c.what; }
+
+void addTo(fake::UninstallKey& key, const std::wstring& name, std::optional<std::wstring> parent,
+           std::optional<std::wstring> display) {
+    key.entries.push_back({name + L" " + std::to_wstring(key.entries.size()), std::move(parent), std::move(display)});
+}
+
+// A busy machine's mix, over both views: updates naming a parent, Microsoft
+// components, watched products with and without parents, names held by both
+// views with a parent in one of them only, names of 255 and 256 units, names
+// differing only in case.
+void busyMachine(fake::State& s, int entries) {
+    s.wow64 = true;
+    unsigned long long random = 0x5EED;
+    const wchar_t* const watched[] = {L"iTunes", L"AnyTrans 8", L"Syncios Data Transfer", L"Tovrel Helper",
+                                      L"Wondershare MobileTrans", L"iTools 4", L"IOTransfer", L"ITUNES"};
+    for (int view = 0; view < 2; ++view) {
+        fake::UninstallKey& key = (view == 0 ? s.keysWithoutWow64_64Key : s.keysWithWow64_64Key)[kUninstall];
+        for (int i = 0; i < entries; ++i) {
+            random = random * 6364136223846793005ULL + 1442695040888963407ULL;
+            const unsigned kind = static_cast<unsigned>(random >> 33) % 100;
+            const std::wstring number = std::to_wstring(i % 97);
+            const std::wstring product = watched[(random >> 20) % 8];
+            if (kind < 8) addTo(key, L"u", L"{parent}", L"Security Update " + number);
+            else if (kind < 16) addTo(key, L"m", std::nullopt, L"Microsoft " + product + L" " + number);
+            else if (kind < 24) addTo(key, L"w", std::nullopt, product + L" " + number);
+            else if (kind < 30) addTo(key, L"p", (random >> 40) % 2 ? L"{parent}" : L"", product + L" " + number);
+            else if (kind < 34) addTo(key, L"b", view == 0 ? std::optional<std::wstring>(L"{p}") : std::nullopt,
+                                      product + L" in both views " + number);
+            else if (kind < 38) addTo(key, L"l", std::nullopt, product + std::wstring(255 - product.size() - (kind % 2), L'x'));
+            else if (kind < 40) addTo(key, L"q", std::wstring(300, L'q'), product + L" long parent " + number);
+            else if (kind < 44) addTo(key, L"n", std::nullopt, std::nullopt);
+            else addTo(key, L"o", std::nullopt, L"Vendor Product " + number);
+        }
+    }
+}
+
+const ModelCase kModelCases[] = {
+    {"a name listed from the view where it has no parent",
+     [](fake::State& s) {
+         s.wow64 = true;
+         addTo(s.keysWithoutWow64_64Key[kUninstall], L"a", L"{p}", L"iTunes");
+         addTo(s.keysWithWow64_64Key[kUninstall], L"a", std::nullopt, L"iTunes");
+         addTo(s.keysWithoutWow64_64Key[kUninstall], L"b", std::nullopt, L"Syncios");
+         addTo(s.keysWithWow64_64Key[kUninstall], L"b", L"{p}", L"Syncios");
+         addTo(s.keysWithWow64_64Key[kUninstall], L"c", L"{p}", L"AnyTrans");
+     }},
+    {"one name twice in one view, once with a parent",
+     [](fake::State& s) {
+         addTo(s.keysWithoutWow64_64Key[kUninstall], L"a", L"{p}", L"iTools");
+         addTo(s.keysWithoutWow64_64Key[kUninstall], L"a", std::nullopt, L"iTools");
+     }},
+    {"values that fill the offer",
+     [](fake::State& s) {
+         s.queryValueFillsBuffer = true;
+         addTo(s.keysWithoutWow64_64Key[kUninstall], L"a", std::nullopt, L"iTunes");
+         addTo(s.keysWithoutWow64_64Key[kUninstall], L"b", L"", L"Syncios");
+     }},
+    {"the Wow6432Node view without WOW64",
+     [](fake::State& s) {
+         addTo(s.keysWithoutWow64_64Key[kWow6432Node], L"a", std::nullopt, L"iTunes 32");
+         addTo(s.keysWithoutWow64_64Key[kUninstall], L"a", L"x", L"iTunes 32");
+     }},
+    {"a busy machine of 2,000 entries a view", [](fake::State& s) { busyMachine(s, 2000); }},
+};
+
+class SurveyModel : public Registry, public ::testing::WithParamInterface<ModelCase> {};
+
+TEST_P(SurveyModel, TheReportIsThePlainModels) {
+    GetParam().build(system);
+    const std::wstring expected = model::report(system);
+    EXPECT_EQ(buildWatchedReport(), expected) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, SurveyModel, ::testing::ValuesIn(kModelCases), NameFromWhat());
 
 TEST_F(Registry, GetInstallSoftQuotesTheReportAndKeepsIt) {
     add(own(), L"iTunes");
