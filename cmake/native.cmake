@@ -90,6 +90,12 @@ add_test(NAME export-surfaces
             ${PROJECT_SOURCE_DIR})
 set_tests_properties(export-surfaces PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
 
+# A mistake in either table is refused by name.
+add_test(NAME manifest-errors
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK=${PROJECT_BINARY_DIR}/manifest-errors
+            -P ${PROJECT_SOURCE_DIR}/tests/exports/manifest-errors.cmake)
+set_tests_properties(manifest-errors PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
+
 # The probe's formatting and explanations: plain functions, no Windows.
 add_executable(probe-tests
     tests/probe/explain_test.cpp

@@ -179,9 +179,10 @@ public:
     bool claimed() const noexcept { return word_ != 0; }
     Progress progress() noexcept { return word_ != 0 ? Progress(claim_, word_) : Progress(); }
 
-    // Moves the slot to kCopying for this caller: under its own claim, or
-    // an empty slot; false (the slot's state word in seen) when another
-    // caller's claim, value, abandoned copy or closing is there. Never waits.
+    // Moves the slot to kCopying for this caller, in copying: from its own
+    // claim, or from an empty slot. False when another caller's claim or
+    // value, an abandoned copy or the closing is there (found() then says
+    // whether a value is published). Never waits.
     [[gnu::noinline]] bool beginCopy(std::uint32_t& copying) noexcept {
         using namespace slot_word;
         if (word_ != 0) {

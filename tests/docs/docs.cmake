@@ -4,7 +4,8 @@ if(SYSFACTS_ARCH STREQUAL "winarm64")
     # The ARM64 archive's README, followed inside the unpacked archive (the
     # win32 and win64 ones are tests/package/package.cmake's release-readme).
     add_test(NAME release-readme COMMAND ${PROJECT_SOURCE_DIR}/tests/package/readme-check
-        ${release_work}/out-0/sysfacts-${PROJECT_VERSION}-snapshot.test-${SYSFACTS_ARCH}.zip ${release_work}/readme)
+        ${release_work}/out-0/sysfacts-${PROJECT_VERSION}-snapshot.test-${SYSFACTS_ARCH}.zip ${release_work}/readme
+        ${SYSFACTS_MANIFEST_DIR}/exports.txt)
     set_tests_properties(release-readme PROPERTIES
         FIXTURES_REQUIRED release-${SYSFACTS_ARCH} FAIL_REGULAR_EXPRESSION "FAIL:")
 elseif(WIN32)

@@ -96,7 +96,8 @@ include(tests/package/archive-tests.cmake)
 # from inside the folder, every command run as written (the examples built
 # with MinGW-w64 and CMake, run under Wine, the probe through Wine's cmd).
 sysfacts_package_test(release-readme ${PROJECT_SOURCE_DIR}/tests/package/readme-check
-    ${release_work}/out-0/sysfacts-${PROJECT_VERSION}-snapshot.test-${SYSFACTS_ARCH}.zip ${release_work}/readme)
+    ${release_work}/out-0/sysfacts-${PROJECT_VERSION}-snapshot.test-${SYSFACTS_ARCH}.zip ${release_work}/readme
+    ${SYSFACTS_MANIFEST_DIR}/exports.txt)
 set_tests_properties(release-readme PROPERTIES
     FIXTURES_REQUIRED "release-${SYSFACTS_ARCH};wine-${SYSFACTS_PACKAGE_PREFIX}")
 

@@ -178,6 +178,9 @@ static class ConsumerCheck
                             Ok(image.FileName == "sysfacts.dll", "FileName is " + Shown(image.FileName));
                             Ok(image.HResult == unchecked((int)0x8007000B), "HResult is 0x" + image.HResult.ToString("X8"));
                         }
+                        // The documented HResult: the runtime's code for the exception, not the loader's.
+                        if (e is DllNotFoundException)
+                            Ok(e.HResult == unchecked((int)0x80131524), "HResult is 0x" + e.HResult.ToString("X8") + ", not 0x80131524");
                         string loader = typeof(T) == typeof(DllNotFoundException) ? "0x8007007E" : "0x8007000B";
                         Ok(e.Message.Contains(loader), "the loader's message with " + loader + " is not in " + Shown(e.Message));
                     }
