@@ -136,13 +136,15 @@ namespace Sysfacts
         // The last answer of each export asked for on every call, unquoted: an
         // answer that has not changed comes back as that string, without a new
         // one. Only an allocation saved: a racing caller may get its own copy.
-        static readonly string[] lastAnswers = new string[Export.Names.Length];
+        // In a class of its own, so that SysFacts has no static constructor
+        // and the kept answers' reads need no check that it ran.
+        static class Recent { internal static readonly string[] Answers = new string[Export.Names.Length]; }
 
         static string Answer(int export)
         {
-            string last = lastAnswers[export];
+            string last = Recent.Answers[export];
             string text = Text(export, last, false);
-            if ((object)text != (object)last) lastAnswers[export] = text;
+            if ((object)text != (object)last) Recent.Answers[export] = text;
             return text;
         }
 
