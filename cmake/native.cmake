@@ -19,20 +19,20 @@ if(SYSFACTS_SANITIZE)
     add_link_options(${sysfacts_sanitize_flags})
 endif()
 
-add_library(sysfacts_logic STATIC ${SYSFACTS_SOURCES} src/exports/reset_for_testing.cpp)
-target_include_directories(sysfacts_logic PUBLIC src include)
-target_link_libraries(sysfacts_logic PUBLIC sysfacts-export-list)
+add_library(sysfacts-logic STATIC ${SYSFACTS_SOURCES} src/exports/reset_for_testing.cpp)
+target_include_directories(sysfacts-logic PUBLIC src include)
+target_link_libraries(sysfacts-logic PUBLIC sysfacts-export-list)
 # The test-only reset of the library's process-wide state; the DLL has none.
-target_compile_definitions(sysfacts_logic PUBLIC SYSFACTS_TESTING)
-target_compile_options(sysfacts_logic PUBLIC -Wall -Wextra -Wpedantic)
-target_link_libraries(sysfacts_logic PUBLIC Threads::Threads)
+target_compile_definitions(sysfacts-logic PUBLIC SYSFACTS_TESTING)
+target_compile_options(sysfacts-logic PUBLIC -Wall -Wextra -Wpedantic)
+target_link_libraries(sysfacts-logic PUBLIC Threads::Threads)
 
 # The fake platform the logic runs on here, with the tests' own headers. An
 # object library: its objects are always linked, whatever the order of the
 # static libraries, since the logic's calls into the platform resolve there.
-add_library(sysfacts_fake_platform OBJECT tests/platform/fake_platform.cpp tests/platform/guarded_memory.cpp)
-target_include_directories(sysfacts_fake_platform PUBLIC tests)
-target_link_libraries(sysfacts_fake_platform PUBLIC sysfacts_logic)
+add_library(sysfacts-fake-platform OBJECT tests/platform/fake_platform.cpp tests/platform/guarded_memory.cpp)
+target_include_directories(sysfacts-fake-platform PUBLIC tests)
+target_link_libraries(sysfacts-fake-platform PUBLIC sysfacts-logic)
 
 if(SYSFACTS_FUZZ)
     include(tests/fuzz/fuzz.cmake)
@@ -51,13 +51,13 @@ include(CTest)
 include(GoogleTest)
 # Replaces the global operator new, which would reach every test of a
 # binary: a program of its own.
-add_executable(sysfacts_no_new_tests tests/exports/no_operator_new_test.cpp tests/test_main.cpp)
-target_link_libraries(sysfacts_no_new_tests PRIVATE sysfacts_fake_platform GTest::gtest)
-gtest_discover_tests(sysfacts_no_new_tests DISCOVERY_MODE PRE_TEST)
+add_executable(sysfacts-no-new-tests tests/exports/no_operator_new_test.cpp tests/test_main.cpp)
+target_link_libraries(sysfacts-no-new-tests PRIVATE sysfacts-fake-platform GTest::gtest)
+gtest_discover_tests(sysfacts-no-new-tests DISCOVERY_MODE PRE_TEST)
 
 # Run whole, in any order (--gtest_shuffle), the tests' main resets the
 # library's process-wide state before each test.
-add_executable(sysfacts_tests
+add_executable(sysfacts-tests
     tests/display/screen_test.cpp
     tests/exports/cached_text_test.cpp
     tests/exports/export_list_test.cpp
@@ -76,10 +76,10 @@ add_executable(sysfacts_tests
     tests/software/watched_report_test.cpp
     tests/test_main.cpp
 )
-target_link_libraries(sysfacts_tests PRIVATE sysfacts_fake_platform GTest::gtest)
+target_link_libraries(sysfacts-tests PRIVATE sysfacts-fake-platform GTest::gtest)
 # Each test runs in a process of its own, so every one meets the library's
 # process-wide texts not yet computed, as a freshly loaded DLL does.
-gtest_discover_tests(sysfacts_tests DISCOVERY_MODE PRE_TEST)
+gtest_discover_tests(sysfacts-tests DISCOVERY_MODE PRE_TEST)
 
 # The hand-written surfaces that document the exports (the C header, the
 # TypeScript declarations, the C# methods) and the benchmarks' floor DLL
@@ -90,8 +90,14 @@ add_test(NAME export-surfaces
             ${PROJECT_SOURCE_DIR})
 set_tests_properties(export-surfaces PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
 
+# A mistake in either table is refused by name.
+add_test(NAME manifest-errors
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DWORK=${PROJECT_BINARY_DIR}/manifest-errors
+            -P ${PROJECT_SOURCE_DIR}/tests/exports/manifest-errors.cmake)
+set_tests_properties(manifest-errors PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
+
 # The probe's formatting and explanations: plain functions, no Windows.
-add_executable(probe_tests
+add_executable(probe-tests
     tests/probe/explain_test.cpp
     tests/probe/format_test.cpp
     tests/probe/options_test.cpp
@@ -107,8 +113,10 @@ add_executable(probe_tests
     src/display/diagonal.cpp
     src/region/gmt_offset.cpp
 )
-target_include_directories(probe_tests PRIVATE tools/probe tests/probe src)
-target_link_libraries(probe_tests PRIVATE sysfacts-export-list)
-target_compile_options(probe_tests PRIVATE -Wall -Wextra -Wpedantic)
-target_link_libraries(probe_tests PRIVATE GTest::gtest_main)
-gtest_discover_tests(probe_tests)
+target_include_directories(probe-tests PRIVATE tools/probe tests/probe src)
+target_link_libraries(probe-tests PRIVATE sysfacts-export-list)
+target_compile_options(probe-tests PRIVATE -Wall -Wextra -Wpedantic)
+target_link_libraries(probe-tests PRIVATE GTest::gtest_main)
+gtest_discover_tests(probe-tests)
+
+include(tests/docs/docs.cmake)

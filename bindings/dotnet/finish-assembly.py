@@ -7,8 +7,12 @@ give the same bytes and a changed assembly still gets a new MVID.
     finish-assembly.py ASSEMBLY.dll
 """
 import hashlib
+import os
 import struct
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
+from pe_image import CLI_HEADER_DIRECTORY, PeError, PeImage  # noqa: E402
 
 
 def fail(message):
@@ -17,30 +21,15 @@ def fail(message):
 
 def main():
     path = sys.argv[1]
-    data = bytearray(open(path, "rb").read())
-    if data[:2] != b"MZ":
-        fail("not a PE image")
-    pe = struct.unpack_from("<I", data, 0x3C)[0]
-    if data[pe:pe + 4] != b"PE\0\0":
-        fail("no PE signature")
-    coff = pe + 4
-    sections, optional_size = struct.unpack_from("<H12xH", data, coff + 2)
-    optional = coff + 20
-    magic = struct.unpack_from("<H", data, optional)[0]
-    directories = optional + (96 if magic == 0x10B else 112)
-    cli_rva = struct.unpack_from("<I", data, directories + 14 * 8)[0]
-    table = optional + optional_size
-
-    def offset(rva):
-        for i in range(sections):
-            size, address, _, raw = struct.unpack_from("<IIII", data, table + i * 40 + 8)
-            if address <= rva < address + size:
-                return rva - address + raw
-        fail("RVA 0x%x is in no section" % rva)
-
-    if cli_rva == 0:
-        fail("no CLI header: not a .NET assembly")
-    metadata = offset(struct.unpack_from("<I", data, offset(cli_rva) + 8)[0])
+    try:
+        image = PeImage(path)
+        cli_rva, _ = image.directory(CLI_HEADER_DIRECTORY)
+        if cli_rva == 0:
+            fail("no CLI header: not a .NET assembly")
+        data = image.data
+        metadata = image.offset(struct.unpack_from("<I", data, image.offset(cli_rva) + 8)[0])
+    except PeError as error:
+        fail(str(error))
     if struct.unpack_from("<I", data, metadata)[0] != 0x424A5342:
         fail("no metadata signature")
     version_length = struct.unpack_from("<I", data, metadata + 12)[0]
@@ -60,10 +49,10 @@ def main():
 
     # The module's MVID is the first GUID mcs writes (the only one, with no
     # other modules or GUID attributes).
-    struct.pack_into("<I", data, coff + 4, 0)
+    image.set_time_stamp(0)
     data[guid[0]:guid[0] + 16] = bytes(16)
     data[guid[0]:guid[0] + 16] = hashlib.sha256(data).digest()[:16]
-    open(path, "wb").write(data)
+    image.save()
 
 
 if __name__ == "__main__":

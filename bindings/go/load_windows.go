@@ -94,11 +94,9 @@ func answer(index int) ([]uint16, error) {
 				msg: "sysfacts: sysfacts.dll's " + name + " kept answering a longer text (" + strconv.Itoa(length) +
 					" units at the last of " + strconv.Itoa(rounds+1) + " calls)"}
 		}
-		// Room to spare, so an answer that grows a little still fits.
-		capacity = capacity * 2
-		if spare := length + 1 + length/2; spare > capacity {
-			capacity = spare
-		}
+		// Twice the room the answer needs, so one that grows a little
+		// between two calls still fits.
+		capacity = 2 * (length + 1)
 		if capacity > maxUnits {
 			capacity = maxUnits
 		}

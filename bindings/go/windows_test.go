@@ -239,8 +239,8 @@ func TestFakeAnEmptyAnswerIsAnEmptyText(t *testing.T) {
 func TestFakeAnAnswerThatGrowsBetweenCallsIsAskedAgain(t *testing.T) {
 	scenario(t, "fake")
 	got, err := OsLanguage()
-	if err != nil || len(got) != 1098 || strings.Count(got, "7") != 1098 {
-		t.Errorf("osLanguage: %d units, %d sevens, %v; want the 1,100-unit answer without its quotes", len(got), strings.Count(got, "7"), err)
+	if err != nil || len(got) != 1498 || strings.Count(got, "7") != 1498 {
+		t.Errorf("osLanguage: %d units, %d sevens, %v; want the 1,500-unit answer without its quotes", len(got), strings.Count(got, "7"), err)
 	}
 }
 

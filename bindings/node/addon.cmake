@@ -109,9 +109,17 @@ _sysfacts_node_fill(${module} node_module "export const {\n" "export const {\n${
 file(WRITE ${SYSFACTS_NPM}/sysfacts/index.mjs "${node_module}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SYSFACTS_NODE_DIR}/sysfacts/index.js
     ${SYSFACTS_NODE_DIR}/sysfacts/index.mjs)
-foreach(file index.d.ts index.d.mts README.md)
+foreach(file index.d.ts index.d.mts)
     configure_file(${SYSFACTS_NODE_DIR}/sysfacts/${file} ${SYSFACTS_NPM}/sysfacts/${file} COPYONLY)
 endforeach()
+# The README with the sections it shares with docs/ included.
+execute_process(COMMAND ${PROJECT_SOURCE_DIR}/tools/docs/doc-blocks expand ${SYSFACTS_NODE_DIR}/sysfacts/README.md
+    OUTPUT_FILE ${SYSFACTS_NPM}/sysfacts/README.md RESULT_VARIABLE SYSFACTS_NODE_README_RESULT)
+if(NOT SYSFACTS_NODE_README_RESULT EQUAL 0)
+    message(FATAL_ERROR "including docs/ into ${SYSFACTS_NODE_DIR}/sysfacts/README.md failed")
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SYSFACTS_NODE_DIR}/sysfacts/README.md
+    ${PROJECT_SOURCE_DIR}/docs/contract.md)
 foreach(dir sysfacts win32-${SYSFACTS_NODE_CPU})
     configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${SYSFACTS_NPM}/${dir}/LICENSE COPYONLY)
 endforeach()

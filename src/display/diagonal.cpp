@@ -1,6 +1,6 @@
 #include "display/diagonal.h"
 
-#include "platform/float_precision.h"
+#include "platform/float_environment.h"
 
 #include <cmath>
 
@@ -13,12 +13,12 @@ constexpr double kScale = 10.0;
 
 }  // namespace
 
-// Never inlined: the precision scope puts back the caller's whole x87
+// Never inlined: the environment scope puts back the caller's whole x87
 // environment, tag word included, which is sound only where no x87 register
 // is live across it, as at a call's boundary. (Inlined into getScreenInch's
 // body, the DLL hung when a host had set another precision.)
 [[gnu::noinline]] std::int64_t diagonalTenthsOfInch(int widthMm, int heightMm) {
-    platform::DoublePrecisionScope precision;
+    platform::FloatEnvironmentScope environment;
     double width = widthMm, height = heightMm;
     platform::floatingPointFence(width);
     platform::floatingPointFence(height);

@@ -43,6 +43,12 @@ inline constexpr std::uint32_t kStallMilliseconds = 200;
 // within these, and a long one (the survey) is not slowed by spinning.
 inline constexpr int kWaitYields = 64;
 
+// How many claims given up (answers not to be kept, such as a survey of a
+// registry that did not settle) a waiting caller waits through before it
+// works on its own: racing callers then take turns rather than all working
+// at once, and an answer that is never kept still holds nobody up for long.
+inline constexpr std::uint32_t kReleasesWaited = 3;
+
 // The slot's state word: a status in the low bits and, above them, the
 // number of the latest claim, so that a claim taken over, or given up and
 // made again, is never mistaken for the one a caller saw before.
@@ -75,7 +81,7 @@ struct OnceClaim {
     // tickCount() when the current claim was made or last stepped.
     std::atomic<std::uint32_t> lastStep{0};
     // Claims given up without a value (the work failed, or its answer is
-    // not to be kept): a caller waits through one at most.
+    // not to be kept): a caller waits through kReleasesWaited at most.
     std::atomic<std::uint32_t> releases{0};
 };
 
@@ -137,9 +143,9 @@ public:
                 continue;  // another caller claimed it first: look again
             case kClaimed:
                 if (slotsClosing.load(std::memory_order_relaxed)) return;
-                // A claim was given up while this caller waited: it works on
-                // its own rather than queue behind claim after claim.
-                if (claim_.releases.load(std::memory_order_acquire) != releasesSeen) return;
+                // Past a few claims given up while this caller waited, it
+                // works on its own rather than queue behind claim after claim.
+                if (claim_.releases.load(std::memory_order_acquire) - releasesSeen > kReleasesWaited) return;
                 if (stalled(claim_.lastStep.load(std::memory_order_relaxed)) && take(word)) return;
                 break;
             case kCopying:
@@ -179,9 +185,10 @@ public:
     bool claimed() const noexcept { return word_ != 0; }
     Progress progress() noexcept { return word_ != 0 ? Progress(claim_, word_) : Progress(); }
 
-    // Moves the slot to kCopying for this caller: under its own claim, or
-    // an empty slot; false (the slot's state word in seen) when another
-    // caller's claim, value, abandoned copy or closing is there. Never waits.
+    // Moves the slot to kCopying for this caller, in copying: from its own
+    // claim, or from an empty slot. False when another caller's claim or
+    // value, an abandoned copy or the closing is there (found() then says
+    // whether a value is published). Never waits.
     [[gnu::noinline]] bool beginCopy(std::uint32_t& copying) noexcept {
         using namespace slot_word;
         if (word_ != 0) {

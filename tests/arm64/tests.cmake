@@ -78,6 +78,8 @@ set_tests_properties(late-call PROPERTIES PASS_REGULAR_EXPRESSION "late calls ch
 
 # The version file's processor check and the release archive.
 include(tests/package/archive-tests.cmake)
+# Its README followed as written.
+include(tests/docs/docs.cmake)
 
 # The Node.js addon (built when the Node-API headers are given), loaded and
 # unloaded twice: in a program without Node-API, and in one that exports

@@ -16,6 +16,7 @@
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace sysfacts {
 namespace {
@@ -85,9 +86,17 @@ TEST_P(StalledFirstCall, EveryExportStillAnswersAtOnce) {
     for (const Expected& e : kTexts) EXPECT_EQ(callExport(exportNamed(e.name)), e.text) << e.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(KeptExports, StalledFirstCall,
-                         ::testing::Values("osDetail", "osLanguage", "osCountry", "osTimezone",
-                                           "getInstallSoft"),
+// Every export the library's list keeps.
+std::vector<const char*> keptExports() {
+    std::vector<const char*> kept;
+#define SYSFACTS_KEPT_EXPORT(name, ordinal, isKept) \
+    if (isKept) kept.push_back(#name);
+    SYSFACTS_EXPORTS_SHOWN(SYSFACTS_KEPT_EXPORT)
+#undef SYSFACTS_KEPT_EXPORT
+    return kept;
+}
+
+INSTANTIATE_TEST_SUITE_P(KeptExports, StalledFirstCall, ::testing::ValuesIn(keptExports()),
                          [](const auto& info) { return std::string(info.param); });
 
 }  // namespace

@@ -5,6 +5,7 @@
  * when an answer is not a quoted text of the length returned. */
 #include <stddef.h>
 
+#include "exports/export_list.h"
 #include "sysfacts.h"
 
 #define WINAPI __stdcall
@@ -62,12 +63,8 @@ static int check(const char *name, sysfacts_fn call)
 void __cdecl start(void)
 {
     int failed = 0;
-    failed |= check("osDetail", osDetail);
-    failed |= check("osLanguage", osLanguage);
-    failed |= check("osCountry", osCountry);
-    failed |= check("osTimezone", osTimezone);
-    failed |= check("getInstallSoft", getInstallSoft);
-    failed |= check("getScreenPixel", getScreenPixel);
-    failed |= check("getScreenInch", getScreenInch);
+#define CHECK_EXPORT(name, ordinal, kept) failed |= check(#name, name);
+    SYSFACTS_EXPORTS_SHOWN(CHECK_EXPORT)
+#undef CHECK_EXPORT
     ExitProcess(failed ? 1u : 0u);
 }

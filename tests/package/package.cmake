@@ -51,13 +51,15 @@ add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/msvc-link-check.exe
     COMMAND ${SYSFACTS_LLVM_DLLTOOL} -m ${SYSFACTS_DLLTOOL_MACHINE} -k
             -d ${kernel32_def} -l ${msvc_dir}/kernel32.lib
     COMMAND ${SYSFACTS_CLANG} --target=${SYSFACTS_MSVC_TARGET} -c -O1 -Wall -Wextra -Werror -fno-builtin
-            -I${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/tests/package/msvc_link_check.c
+            -I${PROJECT_SOURCE_DIR}/include -I${SYSFACTS_MANIFEST_DIR}/include
+            ${PROJECT_SOURCE_DIR}/tests/package/msvc_link_check.c
             -o ${msvc_dir}/msvc_link_check.obj
     COMMAND ${SYSFACTS_LLD_LINK} /nologo /nodefaultlib /entry:start /subsystem:console /brepro
             ${msvc_dir}/msvc_link_check.obj ${SYSFACTS_MSVC_IMPLIB} ${msvc_dir}/kernel32.lib
             /out:${PROJECT_BINARY_DIR}/msvc-link-check.exe
     DEPENDS ${PROJECT_SOURCE_DIR}/tests/package/msvc_link_check.c ${PROJECT_SOURCE_DIR}/tests/package/kernel32-min.def
-            ${PROJECT_SOURCE_DIR}/include/sysfacts.h ${SYSFACTS_MSVC_IMPLIB}
+            ${PROJECT_SOURCE_DIR}/include/sysfacts.h ${SYSFACTS_MANIFEST_DIR}/include/exports/export_list.h
+            ${SYSFACTS_MSVC_IMPLIB}
     COMMENT "Linking msvc-link-check.exe with lld-link against sysfacts.lib"
     VERBATIM)
 add_custom_target(msvc-link-check ALL DEPENDS ${PROJECT_BINARY_DIR}/msvc-link-check.exe)
@@ -94,6 +96,10 @@ include(tests/package/archive-tests.cmake)
 # from inside the folder, every command run as written (the examples built
 # with MinGW-w64 and CMake, run under Wine, the probe through Wine's cmd).
 sysfacts_package_test(release-readme ${PROJECT_SOURCE_DIR}/tests/package/readme-check
-    ${release_work}/out-0/sysfacts-${PROJECT_VERSION}-snapshot.test-${SYSFACTS_ARCH}.zip ${release_work}/readme)
+    ${release_work}/out-0/sysfacts-${PROJECT_VERSION}-snapshot.test-${SYSFACTS_ARCH}.zip ${release_work}/readme
+    ${SYSFACTS_MANIFEST_DIR}/exports.txt)
 set_tests_properties(release-readme PROPERTIES
     FIXTURES_REQUIRED "release-${SYSFACTS_ARCH};wine-${SYSFACTS_PACKAGE_PREFIX}")
+
+# The C and C++ blocks of the documents.
+include(tests/docs/docs.cmake)

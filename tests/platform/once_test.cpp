@@ -159,28 +159,51 @@ TEST_F(Once, AStampNewerThanTheWaitersClockIsFresh) {
 }
 
 // A claimer whose value is not to be kept gives its claim up; a caller that
-// waited for it then works on its own: it claims the empty slot, or, when
-// another caller claimed it first, works unclaimed rather than wait again.
-TEST_F(Once, AClaimGivenUpLeavesTheWaiterToWorkAndWaitNoMore) {
-    for (const bool anotherClaimsFirst : {false, true}) {
-        SCOPED_TRACE(anotherClaimsFirst ? "another caller claims first" : "the slot stays empty");
+// waited for it claims the slot when it is left empty.
+TEST_F(Once, AClaimGivenUpLeavesTheSlotToTheWaiter) {
+    std::optional<FirstCall<Text>> claimer(std::in_place, slot);
+    onPause([&](int pause) {
+        if (pause == 3) claimer.reset();  // gives up
+    });
+    FirstCall<Text> waiter(slot);
+    EXPECT_TRUE(waiter.claimed());
+    EXPECT_EQ(pauses_, 3) << "waited on after the claim was given up";
+}
+
+// Claims given up one after another, each at once followed by another
+// caller's claim (a survey of a registry that does not settle): a waiter
+// waits through kReleasesWaited of them for a value that is kept, and works
+// on its own after one more, so racing callers take turns instead of all
+// working at once, and nobody queues for long.
+TEST_F(Once, AWaiterWaitsThroughAFewClaimsGivenUpThenWorksOnItsOwn) {
+    for (const std::uint32_t givenUp : {1u, kReleasesWaited, kReleasesWaited + 1}) {
+        SCOPED_TRACE(std::to_string(givenUp) + " claims given up");
         resetSlot(slot);
-        pauses_ = 0;
         std::optional<FirstCall<Text>> claimer(std::in_place, slot);
-        std::optional<FirstCall<Text>> another;
+        std::uint32_t released = 0;
+        bool kept = false;
+        Text last = textOf(L"kept");
         onPause([&](int pause) {
-            if (pause != 3) return;
-            claimer.reset();  // gives up
-            if (anotherClaimsFirst) another.emplace(slot);
+            if (pause % 3 != 0 || kept) return;
+            if (released < givenUp) {
+                claimer.reset();
+                ++released;
+                claimer.emplace(slot);
+            } else {
+                claimer->keep(last);
+                kept = true;
+            }
         });
         FirstCall<Text> waiter(slot);
-        EXPECT_EQ(waiter.published(), nullptr);
-        EXPECT_EQ(waiter.claimed(), !anotherClaimsFirst);
-        EXPECT_EQ(pauses_, 3) << "waited on after the claim was given up";
-        Text own = textOf(L"own");
-        const Text& answer = waiter.keep(own);
-        EXPECT_EQ(&answer == &own, anotherClaimsFirst) << "an unclaimed caller answers its own value";
+        EXPECT_FALSE(waiter.claimed());
+        if (givenUp <= kReleasesWaited) {
+            EXPECT_EQ(waiter.published(), &slot.value) << "stopped waiting after " << released << " claims given up";
+        } else {
+            EXPECT_EQ(waiter.published(), nullptr) << "waited through " << released << " claims given up";
+            EXPECT_FALSE(kept);
+        }
         fake::state().pauseHook = nullptr;
+        claimer.reset();
     }
 }
 

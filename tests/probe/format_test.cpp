@@ -212,12 +212,13 @@ TEST(AnswersJson, KeepsWhatTheTableEscapes) {
 namespace probe {
 namespace {
 
-// The probe shows each of the library's exports once, in its own order, the
-// names taken from the library's one list.
+// The probe shows each of the library's exports once, in the order the
+// library's list (exports.json) gives.
 TEST(ExportNames, EveryListedExportOnceInTheProbesOrder) {
     const std::vector<std::string> shown(std::begin(kExportNames), std::end(kExportNames));
-    EXPECT_EQ(shown, (std::vector<std::string>{"osDetail", "osLanguage", "osCountry", "osTimezone",
-                                               "getInstallSoft", "getScreenPixel", "getScreenInch"}));
+#define PROBE_TEST_SHOWN(name, ordinal, kept) #name,
+    EXPECT_EQ(shown, (std::vector<std::string>{SYSFACTS_EXPORTS_SHOWN(PROBE_TEST_SHOWN)}));
+#undef PROBE_TEST_SHOWN
 #define PROBE_TEST_LISTED(name, ordinal) #name,
     std::vector<std::string> listed = {SYSFACTS_EXPORT_LIST(PROBE_TEST_LISTED)};
 #undef PROBE_TEST_LISTED

@@ -8,6 +8,10 @@
 //                                  between them and all be done within 3
 //                                  times one thread's first call (medians
 //                                  of 3 interleaved rounds)
+//   claim_check records            32 threads make the first calls of
+//                                  osDetail, osLanguage, osCountry and
+//                                  osTimezone at once: each record is
+//                                  gathered once, not once a thread
 //   claim_check terminate ENTRIES  the first caller is ended
 //   claim_check suspend ENTRIES    or suspended half way through its walk;
 //                                  8 threads then call at once: none may
@@ -116,6 +120,23 @@ LSTATUS WINAPI trappedRegQueryValueExW(HKEY key, LPCWSTR name, LPDWORD reserved,
     return realRegQueryValueExW(key, name, reserved, type, data, size);
 }
 
+// The system and region records' first Windows calls, counted.
+using GetVersionExWFunction = BOOL(WINAPI*)(LPOSVERSIONINFOW);
+using GetTimeZoneInformationFunction = DWORD(WINAPI*)(LPTIME_ZONE_INFORMATION);
+GetVersionExWFunction realGetVersionExW;
+GetTimeZoneInformationFunction realGetTimeZoneInformation;
+volatile LONG versionReads = 0;
+volatile LONG zoneReads = 0;
+
+BOOL WINAPI countedGetVersionExW(LPOSVERSIONINFOW info) {
+    InterlockedIncrement(&versionReads);
+    return realGetVersionExW(info);
+}
+DWORD WINAPI countedGetTimeZoneInformation(LPTIME_ZONE_INFORMATION info) {
+    InterlockedIncrement(&zoneReads);
+    return realGetTimeZoneInformation(info);
+}
+
 // A fresh load with the counting hook (and the trap, when asked for).
 HMODULE loadHooked(bool trap) {
     HMODULE dll = harness::loadSysfacts();
@@ -157,12 +178,14 @@ struct Racing {
     double wallMs = 0;
 };
 
-bool race(harness::Export survey, int count, Racing& result) {
+// Thread i calls exports[i % exports.size()].
+bool race(const std::vector<harness::Export>& exports, int count, Racing& result) {
     static wchar_t buffers[32][kUnits];
     HANDLE go = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    result.calls.assign(static_cast<std::size_t>(count), Call{survey, go, nullptr, -1, 0, 0});
+    result.calls.assign(static_cast<std::size_t>(count), Call{nullptr, go, nullptr, -1, 0, 0});
     std::vector<HANDLE> threads;
     for (int i = 0; i < count; ++i) {
+        result.calls[i].survey = exports[static_cast<std::size_t>(i) % exports.size()];
         result.calls[i].text = buffers[i];
         buffers[i][0] = L'\0';
         threads.push_back(CreateThread(nullptr, 0, callOnGo, &result.calls[i], 0, nullptr));
@@ -183,7 +206,7 @@ bool race(harness::Export survey, int count, Racing& result) {
 std::wstring reference(double& ms) {
     HMODULE dll = harness::loadSysfacts();
     Racing one;
-    race(harness::exportByName(dll, "getInstallSoft"), 1, one);
+    race({harness::exportByName(dll, "getInstallSoft")}, 1, one);
     FreeLibrary(dll);
     ms = one.wallMs;
     return one.texts[0];
@@ -199,7 +222,7 @@ void herd(int entries) {
             HMODULE dll = loadHooked(false);
             InterlockedExchange(&uninstallOpens, 0);
             Racing racing;
-            const bool done = race(harness::exportByName(dll, "getInstallSoft"), threads, racing);
+            const bool done = race({harness::exportByName(dll, "getInstallSoft")}, threads, racing);
             if (!ok(done, "%d first callers were still inside after a minute", threads)) {
                 std::fflush(stdout);
                 TerminateProcess(GetCurrentProcess(), 1);
@@ -222,6 +245,57 @@ void herd(int entries) {
                 all / one);
     ok(all <= 3 * one, "%d racing first callers took %.0f ms, more than 3 times one caller's %.0f ms", kThreads, all,
        one);
+}
+
+// 32 threads make the first calls of the four exports that share the
+// system and region records, at once, on each of 10 fresh loads: each
+// record is gathered once a load (twice, now and then, when the machine
+// held its gatherer past the bound), not once for each of several threads.
+void records() {
+    const char* names[] = {"osDetail", "osLanguage", "osCountry", "osTimezone"};
+    std::vector<std::wstring> expected;
+    {
+        HMODULE dll = harness::loadSysfacts();
+        for (const char* name : names) expected.push_back(harness::callText(harness::exportByName(dll, name)));
+        FreeLibrary(dll);
+    }
+    constexpr int kLoads = 10;
+    LONG versionTotal = 0, zoneTotal = 0;
+    for (int load = 1; load <= kLoads; ++load) {
+        harness::ContextScope context("load %d of %d, 32 threads", load, kLoads);
+        HMODULE dll = harness::loadSysfacts();
+        void* version = harness::hookImport(dll, "kernel32.dll", "GetVersionExW",
+                                            reinterpret_cast<void*>(countedGetVersionExW));
+        void* zone = harness::hookImport(dll, "kernel32.dll", "GetTimeZoneInformation",
+                                         reinterpret_cast<void*>(countedGetTimeZoneInformation));
+        if (!ok(version != nullptr && zone != nullptr, "sysfacts.dll does not import GetVersionExW and "
+                                                       "GetTimeZoneInformation"))
+            return;
+        realGetVersionExW = reinterpret_cast<GetVersionExWFunction>(version);
+        realGetTimeZoneInformation = reinterpret_cast<GetTimeZoneInformationFunction>(zone);
+        InterlockedExchange(&versionReads, 0);
+        InterlockedExchange(&zoneReads, 0);
+        std::vector<harness::Export> exports;
+        for (const char* name : names) exports.push_back(harness::exportByName(dll, name));
+        Racing racing;
+        if (!ok(race(exports, 32, racing), "first calls were still inside after a minute")) {
+            std::fflush(stdout);
+            TerminateProcess(GetCurrentProcess(), 1);
+        }
+        for (std::size_t i = 0; i < racing.texts.size(); ++i)
+            ok(racing.texts[i] == expected[i % 4], "export %s, thread %u: got %s, a fresh load gives %s", names[i % 4],
+               static_cast<unsigned>(i), harness::shown(racing.texts[i]).c_str(),
+               harness::shown(expected[i % 4]).c_str());
+        versionTotal += versionReads;
+        zoneTotal += zoneReads;
+        std::printf("load %d: system record gathered %ld times, region record %ld times\n", load, versionReads,
+                    zoneReads);
+        FreeLibrary(dll);
+    }
+    ok(versionTotal <= kLoads + 2, "over %d loads the system record was gathered %ld times: its racing first "
+                                   "callers gathered it instead of waiting", kLoads, versionTotal);
+    ok(zoneTotal <= kLoads + 2, "over %d loads the region record was gathered %ld times: its racing first "
+                                "callers gathered it instead of waiting", kLoads, zoneTotal);
 }
 
 // The first caller stopped half way through its walk: ended, or suspended
@@ -260,7 +334,7 @@ void deadClaimer(int entries, bool suspend) {
 
     Racing fresh;
     InterlockedExchange(&watchFirstOpen, 1);
-    const bool done = race(survey, 8, fresh);
+    const bool done = race({survey}, 8, fresh);
     if (!ok(done, "8 callers after the stopped first caller were still waiting after a minute")) {
         std::fflush(stdout);
         TerminateProcess(GetCurrentProcess(), 1);
@@ -291,7 +365,7 @@ void deadClaimer(int entries, bool suspend) {
     const LONG opensKept = uninstallOpens;
     for (int i = 0; i < 3; ++i) {
         Racing later;
-        race(survey, 1, later);
+        race({survey}, 1, later);
         ok(later.texts[0] == expected, "later call %d got %s, the kept answer is %s", i,
            harness::shown(later.texts[0]).c_str(), harness::shown(expected).c_str());
         ok(later.wallMs < referenceMs / 4 + 5, "later call %d took %.1f ms, a survey %.0f ms", i, later.wallMs,
@@ -325,9 +399,13 @@ void deadClaimer(int entries, bool suspend) {
 int wmain(int argc, wchar_t** argv) {
     nowMs();  // the counter's frequency, read once before any thread starts
     const std::wstring mode = argc > 1 ? argv[1] : L"";
+    if (mode == L"records") {
+        records();
+        return finish();
+    }
     const int entries = argc > 2 ? _wtoi(argv[2]) : 0;
     if ((mode != L"herd" && mode != L"terminate" && mode != L"suspend") || entries <= 0) {
-        std::printf("FAIL: usage: claim_check herd|terminate|suspend ENTRIES\n");
+        std::printf("FAIL: usage: claim_check records | herd|terminate|suspend ENTRIES\n");
         return 2;
     }
     deleteEntries(entries);  // left by a run that was ended

@@ -138,6 +138,7 @@ sysfacts_image_test(late-call      late-call-check      PASS "late calls checked
 sysfacts_image_test(stall-terminate stall-check         terminate LOCK registry)
 sysfacts_image_test(stall-dllmain  stall-check          dllmain LOCK registry)
 sysfacts_image_test(stall-exit     stall-check          exit)
+sysfacts_image_test(claim-records  claim-check          records)
 sysfacts_image_test(mxcsr          mxcsr-check          13.3)
 sysfacts_image_test(country-retry  country-retry-check)
 # Another process uninstalling during the first survey: it churns the keys

@@ -1,9 +1,10 @@
 // The seven answers of sysfacts.dll for .NET programs: one call each, the
-// buffer loop done here, the DLL's kept answers held once read, and errors
-// that name the file a process of this bitness needs.
+// buffer loop done here, and errors that name the file a process of this
+// bitness needs. Only what the library keeps is held here: an answer it would
+// work out again (an empty country, a survey taken while the installed
+// programs kept changing) is asked for again.
 using System;
 using System.Runtime.InteropServices;
-using System.Threading;
 
 namespace Sysfacts
 {
@@ -14,67 +15,81 @@ namespace Sysfacts
     /// </summary>
     /// <remarks>
     /// <para>Every method may be called from any thread, also at the same time.
-    /// The five answers the library keeps for the life of the process
-    /// (<see cref="OsDetail"/>, <see cref="OsLanguage"/>, <see cref="OsCountry"/>,
-    /// <see cref="OsTimezone"/>, <see cref="GetInstallSoft"/>) are read from it
-    /// once and then returned from here; <see cref="GetScreenPixel"/> and
-    /// <see cref="GetScreenInch"/> ask it on every call.</para>
+    /// <c>sysfacts.dll</c> works out five answers once and keeps them for the
+    /// life of the process (<see cref="OsDetail"/>, <see cref="OsLanguage"/>,
+    /// <see cref="OsCountry"/>, <see cref="OsTimezone"/>,
+    /// <see cref="GetInstallSoft"/>) and the two screen answers on every call.
+    /// An answer it does not keep (a country not yet readable, a survey taken
+    /// while the installed programs kept changing) it works out again on the
+    /// next call, and so does this class: it holds the four short kept
+    /// answers once they are not empty, and asks the library for the survey
+    /// and the screen on every call. An answer that has not changed comes
+    /// back as the same string (racing first callers may each get a copy).</para>
     /// <para>The first call loads <c>sysfacts.dll</c>, which must match the
-    /// process's bitness: the package carries one per architecture in
+    /// process's bitness. Projects that read the package's
     /// <c>runtimes/win-x86/native/</c>, <c>runtimes/win-x64/native/</c> and
-    /// <c>runtimes/win-arm64/native/</c>.
-    /// When it is missing the call throws <see cref="DllNotFoundException"/>,
-    /// when it is of the other bitness <see cref="BadImageFormatException"/>;
-    /// either message names the file, the process's bitness and the package
-    /// folder that holds the right one. A failed call keeps nothing, so a
-    /// later call tries again.</para>
+    /// <c>runtimes/win-arm64/native/</c> folders (.NET Core, .NET 5+) get it
+    /// beside the program; .NET Framework and packages.config projects get it
+    /// from the package's build targets, beside the program for x86 and x64
+    /// and in <c>x86\</c> and <c>x64\</c> (and <c>arm64\</c>) beside
+    /// the program for Any CPU. From such a folder the first call
+    /// loads the DLL of the process's own processor by its full path (never
+    /// from the current directory or the PATH); without one the runtime
+    /// finds the DLL as for any P/Invoke.</para>
+    /// <para>Exceptions (a failed call keeps nothing, so a later call tries
+    /// again):</para>
+    /// <list type="table">
+    /// <item><term><see cref="DllNotFoundException"/></term><description>no
+    /// <c>sysfacts.dll</c> was found; the message names the file, the
+    /// process's bitness and the package folder that holds the right one.</description></item>
+    /// <item><term><see cref="BadImageFormatException"/></term><description>the
+    /// <c>sysfacts.dll</c> found is of another processor or no DLL; the same
+    /// message.</description></item>
+    /// <item><term><see cref="EntryPointNotFoundException"/></term><description>the
+    /// DLL found lacks the export: another DLL, or an older one.</description></item>
+    /// <item><term><see cref="InvalidOperationException"/></term><description>the
+    /// DLL's answer is no text of the library: a negative length, a text
+    /// without its enclosing quotes, a length for which no buffer can be
+    /// had, or a text that outgrew its buffer on each of 16 calls.</description></item>
+    /// <item><term><see cref="ArgumentNullException"/>,
+    /// <see cref="ArgumentException"/></term><description><see cref="Raw"/>
+    /// only: a null name, or one that is not an export.</description></item>
+    /// </list>
     /// </remarks>
     public static class SysFacts
     {
-        // The kept answers, without their quotes; null until first read. They
-        // are only ever set through Interlocked, which the volatile reads
-        // pair with (CS0420 does not apply to it).
 #pragma warning disable 420
-        static volatile string osDetail, osLanguage, osCountry, osTimezone, installSoft;
-
         /// <summary>The Windows product name and version, e.g.
-        /// <c>Microsoft Windows 10 (10.0.19045)</c>; kept for the process.</summary>
+        /// <c>Microsoft Windows 10 (10.0.19045)</c>.</summary>
         public static string OsDetail() { return osDetail ?? Keep(ref osDetail, Export.osDetail); }
 
         /// <summary>The system default UI language id in decimal, e.g.
-        /// <c>1033</c>; kept for the process.</summary>
+        /// <c>1033</c>.</summary>
         public static string OsLanguage() { return osLanguage ?? Keep(ref osLanguage, Export.osLanguage); }
 
         /// <summary>The English name of the user's country, e.g.
-        /// <c>United States</c>; kept for the process. Should the country not be
-        /// readable at first, the library answers an empty text and tries again
-        /// on the next call, so an empty answer is not kept here.</summary>
-        public static string OsCountry()
-        {
-            string country = osCountry;
-            if (country != null) return country;
-            country = Unquoted(Read(Export.osCountry), Export.osCountry);
-            if (country.Length == 0) return country;
-            return Interlocked.CompareExchange(ref osCountry, country, null) ?? country;
-        }
+        /// <c>United States</c>. Should the country not be readable, the
+        /// answer is empty and the next call asks Windows again.</summary>
+        public static string OsCountry() { return osCountry ?? Keep(ref osCountry, Export.osCountry); }
 
         /// <summary>The time zone's standard offset and standard name, e.g.
-        /// <c>GMT-05:00(Eastern Standard Time)</c>; kept for the process.</summary>
+        /// <c>GMT-05:00(Eastern Standard Time)</c>.</summary>
         public static string OsTimezone() { return osTimezone ?? Keep(ref osTimezone, Export.osTimezone); }
 
         /// <summary>The watched programs installed, lowered, each followed by
         /// <c>", "</c>, e.g. <c>anytrans 8, syncios, itunes, </c>; empty when there
-        /// is none; kept for the process.</summary>
-        public static string GetInstallSoft() { return installSoft ?? Keep(ref installSoft, Export.getInstallSoft); }
+        /// is none. The first call surveys the registry, which may take a
+        /// while.</summary>
+        public static string GetInstallSoft() { return Answer(Export.getInstallSoft); }
 
         /// <summary>The primary screen's width and height in pixels, e.g.
         /// <c>1920*1080</c>; read on every call.</summary>
-        public static string GetScreenPixel() { return Unquoted(Read(Export.getScreenPixel), Export.getScreenPixel); }
+        public static string GetScreenPixel() { return Answer(Export.getScreenPixel); }
 
         /// <summary>The primary screen's diagonal in inches with one decimal,
         /// e.g. <c>15.5</c>; <c>0.0</c> when the display reports no size; read on
         /// every call.</summary>
-        public static string GetScreenInch() { return Unquoted(Read(Export.getScreenInch), Export.getScreenInch); }
+        public static string GetScreenInch() { return Answer(Export.getScreenInch); }
 
         /// <summary>The answer of one export by its name, as the library gives
         /// it: with the enclosing quotes, e.g. <c>"1033"</c>.</summary>
@@ -88,71 +103,206 @@ namespace Sysfacts
             int export = Export.Find(exportName);
             if (export < 0)
                 throw new ArgumentException("'" + exportName + "' is not an export of sysfacts.dll: the exports are " + AllNames(), "exportName");
-            return Read(export);
+            return Text(export, null, true);
         }
+
+        // Room for every answer but a long survey on the first try.
+        const int InitialCapacity = 64;
+        // Calls of one export for one answer: the capacity at least doubles
+        // each time, so only an answer that never stops growing needs them all.
+        const int MostCalls = 16;
+        // The largest char[] the runtimes allocate.
+        const int LargestArray = 0x7FFFFFC7;
+
+        // The four short kept answers, null until the library gave one that it
+        // keeps: it keeps each of them once it is not empty (an empty one is a
+        // failure or a country not yet readable, which it tries again). The
+        // survey is not among them: the library keeps its answer only when the
+        // registry held still while it was taken, which its answer does not
+        // tell. A plain volatile store publishes one: racing first callers
+        // each store an equal text, and one of them stays (an interlocked
+        // store would cost every process's first call a millisecond more, for
+        // loading System.Threading).
+        static volatile string osDetail, osLanguage, osCountry, osTimezone;
 
         static string Keep(ref string slot, int export)
         {
-            string text = Unquoted(Read(export), export);
-            // Racing first callers each read the same text from the library;
-            // all of them return the one that was stored first.
-            return Interlocked.CompareExchange(ref slot, text, null) ?? text;
+            string text = Text(export, null, false);
+            if (text.Length == 0 || !Export.Kept(export)) return text;
+            slot = text;
+            return text;
         }
 
-        // The size-then-call loop: a result not below the capacity means the
-        // buffer was short (it then holds an empty text); the screen answers
-        // may grow between two calls, so it goes round until the text fits.
-        static string Read(int export)
+        // The last answer of each export asked for on every call, unquoted: an
+        // answer that has not changed comes back as that string, without a new
+        // one. Only an allocation saved: a racing caller may get its own copy.
+        // In a class of its own, so that SysFacts has no static constructor
+        // and the kept answers' reads need no check that it ran.
+        static class Recent { internal static readonly string[] Answers = new string[Export.Names.Length]; }
+
+        static string Answer(int export)
         {
-            char[] buffer = new char[64];
-            for (;;) {
-                int length = Call(export, buffer);
-                if (length >= 0 && length < buffer.Length) return new string(buffer, 0, length);
-                if (length < 0 || length == int.MaxValue)
-                    throw new InvalidOperationException("sysfacts.dll's " + Export.Names[export] + " returned the length " + length.ToString());
-                buffer = new char[length + 1];
+            string last = Recent.Answers[export];
+            string text = Text(export, last, false);
+            if ((object)text != (object)last) Recent.Answers[export] = text;
+            return text;
+        }
+
+        // One answer by the size-then-call loop: a result not below the
+        // capacity means the buffer was short (it then holds an empty text). An
+        // answer may grow between two calls (a screen changed, a survey the
+        // library did not keep found more), so the buffer grows with room to
+        // spare, a bounded number of times. The last answer's length is the
+        // likely one, so a long survey takes one call, not a short one first;
+        // when its text is the answer, it is returned. Raw keeps the quotes.
+        static string Text(int export, string last, bool raw)
+        {
+            if (!prepared) Prepare();
+            char[] buffer = new char[last == null || last.Length < InitialCapacity - 2 ? InitialCapacity : last.Length + 3];
+            for (int call = 1; ; call++) {
+                int length;
+                // One handler for every failure: its type checks run only when
+                // a call fails, and a first call compiles none of them.
+                try {
+                    length = Export.Call(export, buffer, buffer.Length);
+                } catch (Exception e) {
+                    Exception translated = Translated(e, export);
+                    if (translated == null) throw;
+                    throw translated;
+                }
+                if (length >= 0 && length < buffer.Length) {
+                    if (raw) return new string(buffer, 0, length);
+                    if (length < 2 || buffer[0] != '"' || buffer[length - 1] != '"') throw Unquoted(export);
+                    if (last != null && Holds(buffer, length, last)) return last;
+                    return new string(buffer, 1, length - 2);
+                }
+                buffer = Larger(export, length, buffer.Length, call);
             }
         }
 
-        static string Unquoted(string text, int export)
+        static bool Holds(char[] buffer, int length, string text)
         {
-            if (text.Length < 2 || text[0] != '"' || text[text.Length - 1] != '"')
-                throw new InvalidOperationException("sysfacts.dll's " + Export.Names[export] + " gave a text without its enclosing quotes");
-            return text.Substring(1, text.Length - 2);
+            if (text.Length != length - 2) return false;
+            for (int i = 0; i < text.Length; i++)
+                if (text[i] != buffer[i + 1]) return false;
+            return true;
         }
 
-        static int Call(int export, char[] buffer)
+        static char[] Larger(int export, int length, int capacity, int calls)
         {
+            string name = "sysfacts.dll's " + Export.Names[export];
+            if (length < 0) throw new InvalidOperationException(name + " returned the length " + length.ToString() + ", which no text has");
+            if (calls >= MostCalls)
+                throw new InvalidOperationException(name + " gave a text longer than its buffer on each of " + calls.ToString()
+                    + " calls, the last one of " + length.ToString() + " units for a buffer of " + capacity.ToString()
+                    + ": its answer kept growing");
+            if (length >= LargestArray)
+                throw new InvalidOperationException(name + " returned the length " + length.ToString() + ", more than a .NET buffer can hold");
+            int wanted = capacity <= LargestArray / 2 ? capacity * 2 : LargestArray;
+            if (wanted < length + 1) wanted = length + 1;
             try {
-                return Export.Call(export, buffer, buffer.Length);
-            } catch (DllNotFoundException e) {
-                throw new DllNotFoundException("sysfacts.dll was not found beside the program (" + AppContext.BaseDirectory
-                    + ") or on the DLL search path. " + Needed() + " The loader said: " + e.Message, e);
-            } catch (BadImageFormatException e) {
-                throw new BadImageFormatException("the sysfacts.dll that was found cannot be loaded into this process: it is of the other bitness, or no Windows DLL. "
-                    + Needed() + " The loader said: " + e.Message, "sysfacts.dll", e);
-            } catch (EntryPointNotFoundException e) {
-                throw new EntryPointNotFoundException("the sysfacts.dll that was loaded has no export " + Export.Names[export]
-                    + ": it is not sysfacts.dll or older than this package. " + Needed(), e);
+                return new char[wanted];
+            } catch (OutOfMemoryException e) {
+                throw new InvalidOperationException(name + " returned the length " + length.ToString()
+                    + ", for which no buffer of " + wanted.ToString() + " units could be had", e);
             }
+        }
+
+        static Exception Unquoted(int export)
+        {
+            return new InvalidOperationException("sysfacts.dll's " + Export.Names[export] + " gave a text without its enclosing quotes");
+        }
+
+        // Whether the DLL of a Framework-style output was looked for.
+        static volatile bool prepared;
+
+        static Exception Translated(Exception e, int export)
+        {
+            if (e is DllNotFoundException)
+                return new DllNotFoundException("sysfacts.dll was not found beside the program (" + AppContext.BaseDirectory
+                    + ") or on the DLL search path. " + Needed() + Preloaded() + " The loader said: " + e.Message, e);
+            if (e is BadImageFormatException)
+                return new BadImageFormatException("the sysfacts.dll that was found cannot be loaded into this process: it is of the other bitness, or no Windows DLL. "
+                    + Needed() + Preloaded() + " The loader said: " + e.Message, "sysfacts.dll", e);
+            if (e is EntryPointNotFoundException)
+                return new EntryPointNotFoundException("the sysfacts.dll that was loaded has no export " + Export.Names[export]
+                    + ": it is not sysfacts.dll or older than this package. " + Needed(), e);
+            return null;
+        }
+
+        // A .NET Framework or packages.config project gets the DLLs from the
+        // package's build targets: for Any CPU in x86\, x64\ (and arm64\)
+        // beside the program, since one output serves every bitness. The DLL
+        // of this process's bitness is loaded by its full path, never searched
+        // for; the P/Invoke then binds to the module already loaded under its
+        // name. Without such a folder (runtimes/ resolved by the SDK, or the DLL
+        // beside the program) nothing is loaded here. The program's folder is
+        // AppContext's: asking the assembly for its location would cost the
+        // first call more than all of this.
+        static void Prepare()
+        {
+            string folder = ProgramFolder();
+            if (folder != null) {
+                // A file that is not there is cheaper to ask about than to load.
+                // An ARM64 process has 8-byte pointers too: x64\ will not load.
+                string path = folder + (IntPtr.Size == 4 ? "x86" : "x64") + "\\sysfacts.dll";
+                if ((Kernel32.GetFileAttributesW(path) == -1 || Kernel32.LoadLibraryW(path) == IntPtr.Zero) && IntPtr.Size == 8
+                    && Kernel32.GetFileAttributesW(path = folder + "arm64\\sysfacts.dll") != -1)
+                    Kernel32.LoadLibraryW(path);
+            }
+            prepared = true;
+        }
+
+        static string ProgramFolder()
+        {
+            string folder = AppContext.BaseDirectory;
+            if (!Rooted(folder)) return null;
+            char last = folder[folder.Length - 1];
+            return last == '\\' || last == '/' ? folder : folder + "\\";
+        }
+
+        // For a message: a DLL of the program's folders that exists but does
+        // not load, with Windows' error.
+        static string Preloaded()
+        {
+            string folder = ProgramFolder();
+            if (folder == null) return "";
+            string[] names = IntPtr.Size == 4 ? new[] { "x86" } : new[] { "x64", "arm64" };
+            for (int i = 0; i < names.Length; i++) {
+                string path = folder + names[i] + "\\sysfacts.dll";
+                if (Kernel32.GetFileAttributesW(path) == -1 || Kernel32.LoadLibraryW(path) != IntPtr.Zero) continue;
+                return " " + path + " was found but could not be loaded (error " + Marshal.GetLastWin32Error().ToString() + ").";
+            }
+            return "";
+        }
+
+        // A drive-letter or UNC path: nothing relative to the current directory.
+        static bool Rooted(string path)
+        {
+            if (path == null || path.Length < 3) return false;
+            if ((path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/')) return true;
+            return path[1] == ':' && (path[2] == '\\' || path[2] == '/');
         }
 
         // Which process this is and which of the package's files it needs.
         static string Needed()
         {
-            string folder;
-            switch (RuntimeInformation.ProcessArchitecture) {
-            case Architecture.X86: folder = "win-x86"; break;
-            case Architecture.X64: folder = "win-x64"; break;
-            case Architecture.Arm64: folder = "win-arm64"; break;
-            default: folder = "win-arm"; break;
-            }
+            string folder = Runtimes.Folder(RuntimeInformation.ProcessArchitecture) ?? "win-arm";
             return "This is a " + (IntPtr.Size * 8).ToString() + "-bit process (IntPtr.Size " + IntPtr.Size.ToString() + ", "
-                + folder + "), which needs the sysfacts.dll of the Sysfacts package's runtimes/" + folder + "/native/ folder.";
+                + folder + "), which needs the sysfacts.dll of the Sysfacts package's runtimes/" + folder + "/native/ folder"
+                + " (for a .NET Framework project, " + folder.Substring(4) + "\\sysfacts.dll beside the program).";
         }
 
-#pragma warning restore 420
-
         static string AllNames() { return string.Join(", ", Export.Names); }
+#pragma warning restore 420
+    }
+
+    static class Kernel32
+    {
+        [DllImport("kernel32", CharSet = CharSet.Unicode, ExactSpelling = true, SetLastError = true)]
+        internal static extern IntPtr LoadLibraryW(string path);
+
+        [DllImport("kernel32", CharSet = CharSet.Unicode, ExactSpelling = true)]
+        internal static extern int GetFileAttributesW(string path);
     }
 }

@@ -41,12 +41,30 @@ namespace System
     public struct Single { }
     public struct Double { }
     public struct Decimal { }
-    public struct IntPtr { public static int Size { get { return 0; } } }
+    public struct IntPtr
+    {
+        public static readonly IntPtr Zero;
+        public static int Size { get { return 0; } }
+        public static bool operator ==(IntPtr value1, IntPtr value2) { return false; }
+        public static bool operator !=(IntPtr value1, IntPtr value2) { return false; }
+        public override bool Equals(object obj) { return false; }
+        public override int GetHashCode() { return 0; }
+    }
     public struct UIntPtr { }
     public struct RuntimeTypeHandle { }
     public struct RuntimeFieldHandle { }
     public struct RuntimeMethodHandle { }
-    public abstract class Type { }
+    public abstract class Type
+    {
+        public abstract System.Reflection.Assembly Assembly { get; }
+        public static Type GetTypeFromHandle(RuntimeTypeHandle handle) { return null; }
+    }
+    public enum StringComparison { CurrentCulture = 0, CurrentCultureIgnoreCase = 1, InvariantCulture = 2, InvariantCultureIgnoreCase = 3, Ordinal = 4, OrdinalIgnoreCase = 5 }
+    public sealed class AppDomain
+    {
+        public static AppDomain CurrentDomain { get { return null; } }
+        public string BaseDirectory { get { return null; } }
+    }
     public interface IDisposable { void Dispose(); }
     public sealed class String
     {
@@ -54,7 +72,10 @@ namespace System
         public int Length { get { return 0; } }
         [System.Runtime.CompilerServices.IndexerName("Chars")]
         public char this[int index] { get { return default(char); } }
+        public string Substring(int startIndex) { return null; }
         public string Substring(int startIndex, int length) { return null; }
+        public int LastIndexOf(char value) { return 0; }
+        public static int Compare(string strA, int indexA, string strB, int indexB, int length, StringComparison comparisonType) { return 0; }
         public static string Concat(string str0, string str1) { return null; }
         public static string Concat(string str0, string str1, string str2) { return null; }
         public static string Concat(string str0, string str1, string str2, string str3) { return null; }
@@ -92,6 +113,11 @@ namespace System
     public class InvalidOperationException : SystemException
     {
         public InvalidOperationException(string message) { }
+        public InvalidOperationException(string message, Exception innerException) { }
+    }
+    public class OutOfMemoryException : SystemException
+    {
+        public OutOfMemoryException() { }
     }
     public class TypeLoadException : SystemException
     {
@@ -143,10 +169,19 @@ namespace System.Threading
     {
         public static T CompareExchange<T>(ref T location1, T value, T comparand) where T : class { return null; }
     }
+    public static class Volatile
+    {
+        public static T Read<T>(ref T location) where T : class { return null; }
+        public static void Write<T>(ref T location, T value) where T : class { }
+    }
 }
 
 namespace System.Reflection
 {
+    public abstract class Assembly
+    {
+        public virtual string Location { get { return null; } }
+    }
     [AttributeUsage(AttributeTargets.Class | AttributeTargets.Struct | AttributeTargets.Interface, Inherited = true)]
     public sealed class DefaultMemberAttribute : Attribute { public DefaultMemberAttribute(string memberName) { } }
     [AttributeUsage(AttributeTargets.Assembly, Inherited = false)]
@@ -177,6 +212,12 @@ namespace System.Runtime.Versioning
 
 namespace System.Runtime.CompilerServices
 {
+    public enum MethodImplOptions { Unmanaged = 4, NoInlining = 8, ForwardRef = 16, Synchronized = 32, NoOptimization = 64, PreserveSig = 128, AggressiveInlining = 256, InternalCall = 4096 }
+    [AttributeUsage(AttributeTargets.Constructor | AttributeTargets.Method, Inherited = false)]
+    public sealed class MethodImplAttribute : Attribute
+    {
+        public MethodImplAttribute(MethodImplOptions methodImplOptions) { }
+    }
     [AttributeUsage(AttributeTargets.Property, Inherited = true)]
     public sealed class IndexerNameAttribute : Attribute { public IndexerNameAttribute(string indexerName) { } }
     public static class IsVolatile { }
@@ -211,6 +252,10 @@ namespace System.Runtime.InteropServices
         public bool SetLastError;
         public bool BestFitMapping;
         public bool ThrowOnUnmappableChar;
+    }
+    public static class Marshal
+    {
+        public static int GetLastWin32Error() { return 0; }
     }
     [AttributeUsage(AttributeTargets.Parameter, Inherited = false)]
     public sealed class InAttribute : Attribute { public InAttribute() { } }

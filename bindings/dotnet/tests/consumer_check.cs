@@ -7,6 +7,7 @@
 //   consumer-check missing                   no sysfacts.dll: DllNotFoundException, every call
 //   consumer-check wrong-bitness             the other bitness: BadImageFormatException
 //   consumer-check fake                      a sysfacts.dll whose answers misbehave
+//   consumer-check layout PROBE.json FOLDER  answers from FOLDER\sysfacts.dll beside the program
 //
 // A failure prints "FAIL: consumer_check.cs:LINE: MODE, export NAME, row N: ..."
 // and the last line counts the checks.
@@ -33,7 +34,14 @@ static class ConsumerCheck
         }
     }
 
-    static string Shown(string text) { return text == null ? "null" : "\"" + text.Replace("\r", "\\r").Replace("\n", "\\n") + "\""; }
+    // A text as a message shows it: escaped, a long one cut to its start and length.
+    static string Shown(string text)
+    {
+        if (text == null) return "null";
+        string start = text.Length > 80 ? text.Substring(0, 60) : text;
+        start = "\"" + start.Replace("\r", "\\r").Replace("\n", "\\n") + "\"";
+        return text.Length > 80 ? start + "... (" + text.Length + " units)" : start;
+    }
 
     // The typed calls by export name, in the .def's order.
     static readonly KeyValuePair<string, Func<string>>[] Typed = {
@@ -56,7 +64,8 @@ static class ConsumerCheck
         case "missing": LoadFails<DllNotFoundException>(); break;
         case "wrong-bitness": LoadFails<BadImageFormatException>(); break;
         case "fake": Fake(); break;
-        default: Console.WriteLine("usage: consumer-check answers|race|missing|wrong-bitness|fake ..."); return 2;
+        case "layout": Layout(ReadProbeJson(args[1]), args[2]); break;
+        default: Console.WriteLine("usage: consumer-check answers|race|missing|wrong-bitness|fake|layout ..."); return 2;
         }
         Console.WriteLine("consumer-check " + mode + " (" + (IntPtr.Size * 8) + "-bit): " + passed + " passed, " + failed + " failed");
         return failed == 0 && passed > 0 ? 0 : 1;
@@ -75,7 +84,7 @@ static class ConsumerCheck
             string first = call.Value(), second = call.Value();
             Ok(first == expected, "got " + Shown(first) + ", the probe said " + Shown(expected));
             Ok(second == first, "a second call gave " + Shown(second) + " after " + Shown(first));
-            if (Kept(call.Key)) Ok(ReferenceEquals(first, second), "the kept answer was read again, not held");
+            if (Kept(call.Key)) Ok(ReferenceEquals(first, second), "an unchanged kept answer came back as a new string");
             string raw = SysFacts.Raw(call.Key);
             Ok(raw == "\"" + expected + "\"", "Raw gave " + Shown(raw) + ", wanted the probe's answer in quotes");
         }
@@ -137,8 +146,12 @@ static class ConsumerCheck
                 string expected = probe[Typed[k].Key];
                 Ok(results[t][2 * k] == expected, "got " + Shown(results[t][2 * k]) + ", the probe said " + Shown(expected));
                 Ok(results[t][2 * k + 1] == "\"" + expected + "\"", "Raw gave " + Shown(results[t][2 * k + 1]));
-                if (Kept(Typed[k].Key)) Ok(ReferenceEquals(results[t][2 * k], results[0][2 * k]), "threads hold different kept strings");
             }
+        }
+        // Once the race is over, a kept answer is held: the same string again.
+        for (int k = 0; k < Typed.Length; k++) {
+            context = "after the race, export " + Typed[k].Key + ", row " + k;
+            if (Kept(Typed[k].Key)) Ok(ReferenceEquals(Typed[k].Value(), Typed[k].Value()), "a kept answer came back as a new string");
         }
         context = "";
     }
@@ -169,6 +182,9 @@ static class ConsumerCheck
                             Ok(image.FileName == "sysfacts.dll", "FileName is " + Shown(image.FileName));
                             Ok(image.HResult == unchecked((int)0x8007000B), "HResult is 0x" + image.HResult.ToString("X8"));
                         }
+                        // The documented HResult: the runtime's code for the exception, not the loader's.
+                        if (e is DllNotFoundException)
+                            Ok(e.HResult == unchecked((int)0x80131524), "HResult is 0x" + e.HResult.ToString("X8") + ", not 0x80131524");
                         string loader = typeof(T) == typeof(DllNotFoundException) ? "0x8007007E" : "0x8007000B";
                         Ok(e.Message.Contains(loader), "the loader's message with " + loader + " is not in " + Shown(e.Message));
                     }
@@ -180,6 +196,10 @@ static class ConsumerCheck
 
     [DllImport("sysfacts", CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Ansi)]
     static extern int fakeCalls(string export);
+    [DllImport("sysfacts", CallingConvention = CallingConvention.Cdecl, CharSet = CharSet.Ansi)]
+    static extern int fakeSet(string export, int mode);
+    // fake_sysfacts.c's modes.
+    const int AlwaysShort = 1, MaxLength = 2, PastArrays = 3, Churned = 4, Steady = 5, Huge = 6;
 
     // The fake sysfacts.dll of tests/fake_sysfacts.c.
     static void Fake()
@@ -189,19 +209,20 @@ static class ConsumerCheck
         Ok(pixel == new string('9', 148), "an answer that grew between the calls came out as " + Shown(pixel));
         Ok(fakeCalls("getScreenPixel") == 3, "the answer of 100 units, then 150, took " + fakeCalls("getScreenPixel") + " calls, not 3");
         SysFacts.GetScreenPixel();
-        Ok(fakeCalls("getScreenPixel") == 5, "a second GetScreenPixel() took " + (fakeCalls("getScreenPixel") - 3) + " calls, not 2 (short, then whole)");
+        Ok(fakeCalls("getScreenPixel") == 4, "a second GetScreenPixel() took " + (fakeCalls("getScreenPixel") - 3) + " calls, not 1 (room for the last length)");
 
         context = "export getInstallSoft";
         string soft = SysFacts.GetInstallSoft();
         Ok(soft == new string('x', 4000), "the 4,002-unit answer came out as " + soft.Length + " units");
-        SysFacts.GetInstallSoft();
-        Ok(fakeCalls("getInstallSoft") == 2, "the kept answer was asked for " + fakeCalls("getInstallSoft") + " times, not 2 (short, then whole)");
+        string again = SysFacts.GetInstallSoft();
+        Ok(fakeCalls("getInstallSoft") == 3, "two answers took " + fakeCalls("getInstallSoft") + " calls, not 3 (short, whole, whole)");
+        Ok(ReferenceEquals(soft, again), "an unchanged answer came back as a new string");
 
         context = "export osCountry";
         string first = SysFacts.OsCountry(), second = SysFacts.OsCountry(), third = SysFacts.OsCountry();
         Ok(first == "" && second == "Freedonia" && third == "Freedonia",
             "an empty first country must not be kept: got " + Shown(first) + ", " + Shown(second) + ", " + Shown(third));
-        Ok(fakeCalls("osCountry") == 2, "the country was asked for " + fakeCalls("osCountry") + " times, not 2");
+        Ok(fakeCalls("osCountry") == 2, "three calls asked the library " + fakeCalls("osCountry") + " times, not 2 (the empty one, then the kept one)");
 
         context = "export osDetail";
         Ok(SysFacts.Raw("osDetail") == "\"\"", "an empty value did not come out as the two quotes");
@@ -226,6 +247,69 @@ static class ConsumerCheck
             Ok(e.Message.Contains("osTimezone") && e.Message.Contains(folder), "the message does not name the export and " + folder + ": " + Shown(e.Message));
             Ok(e.InnerException is EntryPointNotFoundException, "the loader's own exception is not the inner one");
         }
+
+        // The library keeps what it keeps: an answer it worked out again is
+        // what the next call gives, typed or raw.
+        context = "export getInstallSoft, churned";
+        fakeSet("getInstallSoft", Churned);
+        string churned = SysFacts.GetInstallSoft(), settled = SysFacts.GetInstallSoft(), raw = SysFacts.Raw("getInstallSoft");
+        Ok(churned == "churned, " && settled == "churned, settled, ",
+            "after an answer the library did not keep, the next call gave " + Shown(settled) + " (first " + Shown(churned) + ")");
+        Ok(raw == "\"churned, settled, \"", "Raw gave " + Shown(raw));
+        fakeSet("getScreenInch", Steady);
+        context = "export getScreenInch, steady";
+        string steady = SysFacts.GetScreenInch();
+        Ok(steady == "steady" && ReferenceEquals(steady, SysFacts.GetScreenInch()), "an unchanged answer came back as " + Shown(steady) + " in a new string");
+        Ok(fakeCalls("getScreenInch") == 2, "two calls asked the library " + fakeCalls("getScreenInch") + " times, not 2");
+
+        // Lengths no buffer can meet: each a bounded number of calls, then
+        // InvalidOperationException naming the export, typed or raw.
+        var rows = new[] {
+            new { Export = "osDetail", Mode = AlwaysShort, Says = "kept growing", Calls = 16 },
+            new { Export = "getInstallSoft", Mode = AlwaysShort, Says = "kept growing", Calls = 16 },
+            new { Export = "osDetail", Mode = MaxLength, Says = "2147483647", Calls = 1 },
+            new { Export = "getScreenPixel", Mode = PastArrays, Says = "2147483639", Calls = 1 },
+            // 2 GB, which a 32-bit process cannot have (OutOfMemoryException
+            // inside); a 64-bit one could, so the row is the 32-bit one's.
+            new { Export = "osLanguage", Mode = IntPtr.Size == 4 ? Huge : PastArrays, Says = IntPtr.Size == 4 ? "could be had" : "2147483639", Calls = 1 },
+        };
+        int row = 0;
+        foreach (var r in rows) {
+            foreach (bool viaRaw in new[] { false, true }) {
+                context = (viaRaw ? "Raw(" + r.Export + ")" : "export " + r.Export) + ", mode " + r.Mode + ", row " + row++;
+                fakeSet(r.Export, r.Mode);
+                var clock = System.Diagnostics.Stopwatch.StartNew();
+                try {
+                    string answer = viaRaw ? SysFacts.Raw(r.Export) : Typed[Array.FindIndex(Typed, t => t.Key == r.Export)].Value();
+                    Ok(false, "no exception, the answer of " + answer.Length + " units");
+                } catch (Exception e) {
+                    Ok(e.GetType() == typeof(InvalidOperationException), "threw " + e.GetType().FullName + " (" + e.Message + "), not InvalidOperationException");
+                    Ok(e.Message.Contains(r.Export) && e.Message.Contains(r.Says), "the message does not name " + r.Export + " and say \"" + r.Says + "\": " + Shown(e.Message));
+                }
+                Ok(clock.Elapsed.TotalSeconds < 5, "gave up after " + clock.Elapsed.TotalSeconds + " s");
+                Ok(fakeCalls(r.Export) == r.Calls, "the library was asked " + fakeCalls(r.Export) + " times, not " + r.Calls);
+            }
+        }
+        context = "";
+    }
+
+    [DllImport("kernel32", CharSet = CharSet.Unicode, ExactSpelling = true)]
+    static extern IntPtr GetModuleHandleW(string name);
+    [DllImport("kernel32", CharSet = CharSet.Unicode, ExactSpelling = true)]
+    static extern int GetModuleFileNameW(IntPtr module, StringBuilder path, int capacity);
+
+    // A .NET Framework project's output for Any CPU: no sysfacts.dll beside
+    // the program, one in each of x86\ and x64\. The answers are the probe's
+    // and the DLL in use is the one of this process's folder.
+    static void Layout(Dictionary<string, string> probe, string folder)
+    {
+        Answers(probe);
+        context = "the module loaded";
+        IntPtr module = GetModuleHandleW("sysfacts.dll");
+        var path = new StringBuilder(1024);
+        if (module != IntPtr.Zero) GetModuleFileNameW(module, path, path.Capacity);
+        string wanted = Path.Combine(AppContext.BaseDirectory, folder, "sysfacts.dll");
+        Ok(string.Equals(path.ToString(), wanted, StringComparison.OrdinalIgnoreCase), "sysfacts.dll in use is " + Shown(path.ToString()) + ", not " + Shown(wanted));
         context = "";
     }
 

@@ -121,6 +121,7 @@ function loadAddon() {
   const tried = [];
   const note = (file, outcome) => tried.push(`${file} (${outcome})`);
   let other = '';
+  let otherVersion = '';
   let loadError;
   const judge = (file, opened) => {
     if (opened.addon) {
@@ -128,6 +129,7 @@ function loadAddon() {
       if (why === '') return opened.addon;
       note(file, why);
       other = other || why;
+      if (opened.addon.version !== version) otherVersion = otherVersion || String(opened.addon.version);
     } else if (opened.error && opened.error.code === 'ERR_DLOPEN_FAILED' && !fs.existsSync(file)) {
       note(file, 'not there');
     } else {
@@ -154,6 +156,7 @@ function loadAddon() {
       const why = manifest.name !== name ? `the package ${manifest.name}, not ${name}` : `version ${manifest.version}`;
       note(file, why);
       other = other || why;
+      if (manifest.name === name) otherVersion = otherVersion || String(manifest.version);
       continue;
     }
     const addon = judge(file, open(file));
@@ -169,9 +172,9 @@ function loadAddon() {
     );
   }
   if (other) {
+    const found = otherVersion ? `but ${name} ${otherVersion} is installed, and no ${version}` : `and found only ${other}`;
     return packageError(
-      `sysfacts ${version} needs ${name} ${version} for this Node (process.arch ${arch}), ` +
-        `and found only ${other}. ${where} An app that lists ${name} itself pins it: remove it ` +
+      `sysfacts ${version} needs ${name} ${version} for this Node (process.arch ${arch}), ${found}. ${where} An app that lists ${name} itself pins it: remove it ` +
         `("npm uninstall ${name}"; sysfacts brings its own) or list it as optional at sysfacts' version ` +
         `("npm install ${name}@${version} --save-optional"); a node_modules copied from another install: run "npm ci".`,
     );

@@ -51,9 +51,6 @@ async function main() {
       answers.push(await timed('raw(getInstallSoft)', () => sysfacts.raw('getInstallSoft').slice(1, -1)));
       answers.push(await timed('getInstallSoftAsync()', () => sysfacts.getInstallSoftAsync()));
       answers.push(await timed('allAsync().getInstallSoft', async () => (await sysfacts.allAsync()).getInstallSoft));
-      const lengths = answers.filter(Boolean).map((answer) => answer.length);
-      ok(lengths.length > 1 && lengths[lengths.length - 1] > lengths[0],
-        `the answers did not grow (${lengths.join(', ')} units): the registry was not growing`);
     } finally {
       fs.writeFileSync(path.join(dir, 'stop'), '');
       let timer;
@@ -63,6 +60,12 @@ async function main() {
       same(await Promise.race([exited, late]), 0, "the grower's exit code");
       clearTimeout(timer);
     }
+    // The registry grew while the calls ran (the library keeps the answer
+    // of a third survey that never settled, so the answers may stop
+    // growing).
+    const added = Number(fs.readFileSync(path.join(dir, 'done'), 'utf8'));
+    console.log(`the grower added ${added} watched programs`);
+    ok(added > 80, `the grower added only ${added} watched programs: the registry hardly grew while Node asked`);
   });
   finish(`growth ${row}`);
 }

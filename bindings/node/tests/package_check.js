@@ -3,6 +3,7 @@
 // install step of any kind, the loader's face against the library's
 // exports, and each addon's processor.
 //   node package_check.js UNPACKED-DIR VERSION manifest.json
+const { execFileSync } = require('child_process');
 const fs = require('fs');
 const path = require('path');
 const { ok, same, within, finish } = require('./harness');
@@ -26,40 +27,18 @@ const packages = [
 ];
 const read = (folder, file) => fs.readFileSync(path.join(unpacked, folder, 'package', file));
 
-// The DLLs a PE image imports from and the names it exports, read from its
-// import and export directories.
-function peNamesOf(image) {
-  const pe = image.readUInt32LE(0x3c);
-  const sectionCount = image.readUInt16LE(pe + 6);
-  const optional = pe + 24;
-  const plus = image.readUInt16LE(optional) === 0x20b;
-  const directories = optional + (plus ? 112 : 96);
-  const sections = optional + image.readUInt16LE(pe + 20);
-  const offset = (rva) => {
-    for (let i = 0; i < sectionCount; ++i) {
-      const section = sections + 40 * i;
-      const start = image.readUInt32LE(section + 12);
-      const size = Math.max(image.readUInt32LE(section + 8), image.readUInt32LE(section + 16));
-      if (rva >= start && rva < start + size) return rva - start + image.readUInt32LE(section + 20);
-    }
-    throw new Error(`RVA 0x${rva.toString(16)} is in no section`);
+// The machine of a PE image, the DLLs it imports from and the names it
+// exports, as llvm-readobj reads them.
+function peFacts(file) {
+  const readobj = (option) => execFileSync('llvm-readobj', [option, file], { encoding: 'utf8' });
+  const machine = /^\s*Machine: \S+ \((0x[0-9A-Fa-f]+)\)/m.exec(readobj('--file-headers'));
+  const imports = [...readobj('--coff-imports').matchAll(/^\s*Name: (\S+)$/gm)].map((m) => m[1].toLowerCase());
+  const exports = [...readobj('--coff-exports').matchAll(/^\s*Name: (\S+)$/gm)].map((m) => m[1]);
+  return {
+    machine: machine ? parseInt(machine[1], 16) : null,
+    imports: [...new Set(imports)].sort(),
+    exports: exports.sort(),
   };
-  const text = (rva) => {
-    const at = offset(rva);
-    return image.toString('latin1', at, image.indexOf(0, at));
-  };
-  const imports = [];
-  const importRva = image.readUInt32LE(directories + 8);
-  for (let at = importRva && offset(importRva); importRva && image.readUInt32LE(at + 12) !== 0; at += 20)
-    imports.push(text(image.readUInt32LE(at + 12)).toLowerCase());
-  const exports = [];
-  const exportRva = image.readUInt32LE(directories);
-  if (exportRva) {
-    const directory = offset(exportRva);
-    const names = offset(image.readUInt32LE(directory + 32));
-    for (let i = 0; i < image.readUInt32LE(directory + 24); ++i) exports.push(text(image.readUInt32LE(names + 4 * i)));
-  }
-  return { imports: [...new Set(imports)].sort(), exports: exports.sort() };
 }
 // Windows' own DLLs; the x86 images' MinGW-w64 runtime, linked in, calls
 // into msvcrt.dll, which every Windows has. The ARM64 image links no runtime.
@@ -81,10 +60,14 @@ for (const entry of packages) {
       same(JSON.stringify(manifest.cpu), JSON.stringify([entry.cpu]), 'cpu');
       const image = read(entry.folder, 'sysfacts.node');
       same(image.toString('latin1', 0, 2), 'MZ', 'sysfacts.node starts');
-      const pe = image.readUInt32LE(0x3c);
-      same(image.toString('latin1', pe, pe + 4), 'PE\0\0', 'sysfacts.node signature');
-      same(image.readUInt16LE(pe + 4), entry.machine, "sysfacts.node's machine");
-      const { imports, exports } = peNamesOf(image);
+      let facts = { machine: null, imports: [], exports: [] };
+      try {
+        facts = peFacts(path.join(unpacked, entry.folder, 'package', 'sysfacts.node'));
+      } catch (error) {
+        ok(false, `llvm-readobj reads sysfacts.node as a PE image (${error.message.split('\n')[0]})`);
+      }
+      const { machine, imports, exports } = facts;
+      same(machine, entry.machine, "sysfacts.node's machine");
       const allowed = [...systemDlls, ...entry.runtime];
       for (const dll of imports) ok(allowed.includes(dll), `sysfacts.node imports from ${dll}`);
       ok(imports.includes('kernel32.dll'), `sysfacts.node's imports (${imports.join(' ')}) lack kernel32.dll`);

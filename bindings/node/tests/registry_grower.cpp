@@ -4,9 +4,11 @@
 // the addon's room on the stack, then one more every few milliseconds,
 // so that every walk sees the answer grow. Stops adding at 1,500; when
 // DIR\stop appears (or after two minutes) removes every entry it added.
-//   registry-grower DIR     (DIR\ready: the first entries are in)
+//   registry-grower DIR     (DIR\ready: the first entries are in; DIR\done:
+//                            the entries are gone, and how many were added)
 #include <windows.h>
 
+#include <cstdio>
 #include <cwchar>
 #include <string>
 
@@ -66,8 +68,15 @@ int wmain(int argc, wchar_t** argv) {
     for (int i = 0; i < added; ++i) RegDeleteKeyW(uninstall, keyName(i).c_str());
     for (int i = 0; i < fillers; ++i) RegDeleteKeyW(uninstall, keyName(i, false).c_str());
     RegCloseKey(uninstall);
+    // DIR\done: how many watched programs it added, as decimal digits.
     HANDLE done = CreateFileW((dir + L"\\done").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    if (done != INVALID_HANDLE_VALUE) CloseHandle(done);
+    if (done != INVALID_HANDLE_VALUE) {
+        char count[16];
+        const int length = std::snprintf(count, sizeof count, "%d", added);
+        DWORD written = 0;
+        WriteFile(done, count, static_cast<DWORD>(length), &written, nullptr);
+        CloseHandle(done);
+    }
     std::wprintf(L"registry-grower: added and removed %d watched entries and %d others\n", added, fillers);
     return 0;
 }

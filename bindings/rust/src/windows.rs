@@ -91,8 +91,9 @@ pub(crate) fn answer(index: usize) -> Result<Vec<u16>, Error> {
         return Ok(local[..length].to_vec());
     }
     for _ in 0..ROUNDS {
-        // Room to spare, so an answer that grows a little still fits.
-        capacity = capacity.saturating_mul(2).max(length + 1 + length / 2).min(MAX_UNITS);
+        // Twice the room the answer needs, so one that grows a little between
+        // two calls still fits.
+        capacity = (2 * (length + 1)).min(MAX_UNITS);
         let mut buffer: Vec<u16> = Vec::new();
         if buffer.try_reserve_exact(capacity).is_err() {
             return Err(Error::new(

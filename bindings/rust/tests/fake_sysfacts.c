@@ -1,8 +1,11 @@
 /* A sysfacts.dll whose answers break the rules in the ways a binding must
  * survive, one way per export:
  *   osDetail        empty: the two quotes alone
- *   osLanguage      grows between calls: 600 units, then 1,100 from the
- *                   second call on (neither fits the first buffers)
+ *   osLanguage      grows between calls: 600 units to a buffer shorter
+ *                   than that, 1,500 to a longer one (more than twice 600:
+ *                   the buffer asked with next does not hold it either);
+ *                   by the buffer, not a count, so other callers of it
+ *                   change nothing
  *   osCountry       without its quotes
  *   osTimezone      too long: 2^31 - 2 units, the most an int capacity can
  *                   hold with its NUL
@@ -13,8 +16,6 @@
  * a NUL alone when there is room for one. */
 #include <string.h>
 #include <wchar.h>
-
-static volatile long language_calls;
 
 /* quote, length - 2 copies of fill, quote (or no quotes) */
 static int answer(wchar_t *buffer, int capacity, int length, wchar_t fill, int quoted)
@@ -39,7 +40,7 @@ static int copy(wchar_t *buffer, int capacity, const wchar_t *text)
 __declspec(dllexport) int osDetail(wchar_t *b, int c) { return copy(b, c, L"\"\""); }
 __declspec(dllexport) int osLanguage(wchar_t *b, int c)
 {
-    return answer(b, c, ++language_calls == 1 ? 600 : 1100, L'7', 1);
+    return answer(b, c, c < 600 ? 600 : 1500, L'7', 1);
 }
 __declspec(dllexport) int osCountry(wchar_t *b, int c) { return copy(b, c, L"Freedonia"); }
 __declspec(dllexport) int osTimezone(wchar_t *b, int c) { return answer(b, c, 0x7FFFFFFE, L'z', 1); }

@@ -244,8 +244,8 @@ mod fake {
         let sevens = text.chars().filter(|&c| c == '7').count();
         assert_eq!(
             (text.len(), sevens),
-            (1098, 1098),
-            "osLanguage: (length, sevens) of the 1,100-unit answer without its quotes"
+            (1498, 1498),
+            "osLanguage: (length, sevens) of the 1,500-unit answer without its quotes"
         );
     }
 

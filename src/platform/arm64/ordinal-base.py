@@ -9,38 +9,25 @@ Run again on a fixed image, it changes nothing.
 
     ordinal-base.py IMAGE.dll
 """
+import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools"))
+from pe_image import EXPORT_DIRECTORY, PeError, PeImage  # noqa: E402
+
 
 def main(path):
-    with open(path, "r+b") as image:
-        data = bytearray(image.read())
-        pe = struct.unpack_from("<I", data, 0x3C)[0]
-        if data[pe:pe + 4] != b"PE\0\0":
-            sys.exit(f"ordinal-base.py: {path} is not a PE image")
-        sections = struct.unpack_from("<H", data, pe + 6)[0]
-        optional_size = struct.unpack_from("<H", data, pe + 20)[0]
-        optional = pe + 24
-        magic = struct.unpack_from("<H", data, optional)[0]
-        directories = optional + (112 if magic == 0x20B else 96)
-        export_rva = struct.unpack_from("<I", data, directories)[0]
+    try:
+        image = PeImage(path)
+        export_rva, _ = image.directory(EXPORT_DIRECTORY)
         if export_rva == 0:
             sys.exit(f"ordinal-base.py: {path} has no export table")
-        table = optional + optional_size
-
-        def offset(rva):
-            for i in range(sections):
-                at = table + 40 * i
-                size, address, raw_size, raw = struct.unpack_from("<IIII", data, at + 8)
-                if address <= rva < address + max(size, raw_size):
-                    return raw + rva - address
-            sys.exit(f"ordinal-base.py: RVA {rva:#x} is in no section of {path}")
-
-        directory = offset(export_rva)
+        data = image.data
+        directory = image.offset(export_rva)
         base, functions, names, address_table, _, ordinal_table = struct.unpack_from(
             "<IIIIII", data, directory + 16)
-        eat = offset(address_table)
+        eat = image.offset(address_table)
         empty = 0
         while empty < functions and struct.unpack_from("<I", data, eat + 4 * empty)[0] == 0:
             empty += 1
@@ -48,14 +35,15 @@ def main(path):
             return
         if empty == functions:
             sys.exit(f"ordinal-base.py: every export slot of {path} is empty")
-        ordinals = offset(ordinal_table)
-        for i in range(names):
-            index = struct.unpack_from("<H", data, ordinals + 2 * i)[0]
-            struct.pack_into("<H", data, ordinals + 2 * i, index - empty)
-        struct.pack_into("<III", data, directory + 16, base + empty, functions - empty, names)
-        struct.pack_into("<I", data, directory + 28, address_table + 4 * empty)
-        image.seek(0)
-        image.write(data)
+        ordinals = image.offset(ordinal_table)
+    except PeError as error:
+        sys.exit(f"ordinal-base.py: {path}: {error}")
+    for i in range(names):
+        index = struct.unpack_from("<H", data, ordinals + 2 * i)[0]
+        struct.pack_into("<H", data, ordinals + 2 * i, index - empty)
+    struct.pack_into("<III", data, directory + 16, base + empty, functions - empty, names)
+    struct.pack_into("<I", data, directory + 28, address_table + 4 * empty)
+    image.save()
 
 
 if __name__ == "__main__":

@@ -18,24 +18,24 @@ namespace sysfacts::platform {
 
 #if defined(__i386__)
 
-class DoublePrecisionScope {
+class FloatEnvironmentScope {
 public:
-    DoublePrecisionScope() noexcept {
+    FloatEnvironmentScope() noexcept {
         // fnstenv also masks every exception, so nothing traps in between.
         __asm__ __volatile__("fnstenv %0" : "=m"(environment_) : : "memory");
         const unsigned short control = 0x027F;
         __asm__ __volatile__("fldcw %0" : : "m"(control) : "memory");
     }
-    ~DoublePrecisionScope() { __asm__ __volatile__("fldenv %0" : : "m"(environment_) : "memory"); }
-    DoublePrecisionScope(const DoublePrecisionScope&) = delete;
-    DoublePrecisionScope& operator=(const DoublePrecisionScope&) = delete;
+    ~FloatEnvironmentScope() { __asm__ __volatile__("fldenv %0" : : "m"(environment_) : "memory"); }
+    FloatEnvironmentScope(const FloatEnvironmentScope&) = delete;
+    FloatEnvironmentScope& operator=(const FloatEnvironmentScope&) = delete;
 
 private:
     unsigned char environment_[28];
 };
 
 // Makes value pass through memory here, so the compiler cannot move the
-// arithmetic that makes or uses it outside a DoublePrecisionScope.
+// arithmetic that makes or uses it outside a FloatEnvironmentScope.
 template <typename T>
 inline void floatingPointFence(T& value) noexcept {
     __asm__ __volatile__("" : "+m"(value) : : "memory");
@@ -49,16 +49,16 @@ inline void floatingPointFence(T& value) noexcept {
 // would take an unhandled 0xC000008F at the square root. So the scope
 // loads 0x1F80 (every exception masked, round to nearest, no flushing to
 // zero) and puts the caller's MXCSR back, its status flags included.
-class DoublePrecisionScope {
+class FloatEnvironmentScope {
 public:
-    DoublePrecisionScope() noexcept {
+    FloatEnvironmentScope() noexcept {
         __asm__ __volatile__("stmxcsr %0" : "=m"(caller_) : : "memory");
         const unsigned int fixed = 0x1F80;
         __asm__ __volatile__("ldmxcsr %0" : : "m"(fixed) : "memory");
     }
-    ~DoublePrecisionScope() { __asm__ __volatile__("ldmxcsr %0" : : "m"(caller_) : "memory"); }
-    DoublePrecisionScope(const DoublePrecisionScope&) = delete;
-    DoublePrecisionScope& operator=(const DoublePrecisionScope&) = delete;
+    ~FloatEnvironmentScope() { __asm__ __volatile__("ldmxcsr %0" : : "m"(caller_) : "memory"); }
+    FloatEnvironmentScope(const FloatEnvironmentScope&) = delete;
+    FloatEnvironmentScope& operator=(const FloatEnvironmentScope&) = delete;
 
 private:
     unsigned int caller_ = 0;
@@ -74,19 +74,19 @@ inline void floatingPointFence(T& value) noexcept {
 // The same on ARM64: FPCR 0 (round to nearest, no flushing to zero, no
 // trapped exceptions) for the computation, then the caller's FPCR and
 // FPSR (its cumulative flags) back.
-class DoublePrecisionScope {
+class FloatEnvironmentScope {
 public:
-    DoublePrecisionScope() noexcept {
+    FloatEnvironmentScope() noexcept {
         __asm__ __volatile__("mrs %0, fpcr" : "=r"(control_) : : "memory");
         __asm__ __volatile__("mrs %0, fpsr" : "=r"(status_) : : "memory");
         __asm__ __volatile__("msr fpcr, %0" : : "r"(0ULL) : "memory");
     }
-    ~DoublePrecisionScope() {
+    ~FloatEnvironmentScope() {
         __asm__ __volatile__("msr fpcr, %0" : : "r"(control_) : "memory");
         __asm__ __volatile__("msr fpsr, %0" : : "r"(status_) : "memory");
     }
-    DoublePrecisionScope(const DoublePrecisionScope&) = delete;
-    DoublePrecisionScope& operator=(const DoublePrecisionScope&) = delete;
+    FloatEnvironmentScope(const FloatEnvironmentScope&) = delete;
+    FloatEnvironmentScope& operator=(const FloatEnvironmentScope&) = delete;
 
 private:
     unsigned long long control_ = 0;
@@ -101,9 +101,9 @@ inline void floatingPointFence(T& value) noexcept {
 #else
 
 // Another processor: its default floating-point state is assumed.
-class DoublePrecisionScope {
+class FloatEnvironmentScope {
 public:
-    DoublePrecisionScope() noexcept {}
+    FloatEnvironmentScope() noexcept {}
 };
 
 template <typename T>
