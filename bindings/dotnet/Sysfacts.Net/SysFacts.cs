@@ -244,9 +244,10 @@ namespace Sysfacts
             string folder = ProgramFolder();
             if (folder != null) {
                 // A file that is not there is cheaper to ask about than to load.
-                // An ARM64 process has 8-byte pointers too: x64\ will not load.
+                // An ARM64 process has 8-byte pointers too: there x64\ (which
+                // the targets copy beside arm64\) will not load.
                 string path = folder + (IntPtr.Size == 4 ? "x86" : "x64") + "\\sysfacts.dll";
-                if ((Kernel32.GetFileAttributesW(path) == -1 || Kernel32.LoadLibraryW(path) == IntPtr.Zero) && IntPtr.Size == 8
+                if (Kernel32.GetFileAttributesW(path) != -1 && Kernel32.LoadLibraryW(path) == IntPtr.Zero && IntPtr.Size == 8
                     && Kernel32.GetFileAttributesW(path = folder + "arm64\\sysfacts.dll") != -1)
                     Kernel32.LoadLibraryW(path);
             }
