@@ -156,6 +156,13 @@ for name, samples in per_process("display").items():
 # The .NET wrapper (bindings/dotnet/bench/): a kept answer against a P/Invoke
 # of GetCurrentThreadId, a screen answer against its raw P/Invoke.
 for name, samples in sorted(per_process("dotnet").items()):
+    if name.startswith("first-call-"):
+        # A fresh process's first OsDetail() against a netstandard2.0
+        # assembly's first P/Invoke into the empty DLL, one pair a sample.
+        add_row("dotnet-%s" % name, [s[2] for s in samples], 1.3,
+                "first call %.2f ms with the assembly's load, floor %.2f ms" %
+                (median([s[0] for s in samples]) / 1e6, median([s[1] for s in samples]) / 1e6))
+        continue
     cached_row = name.startswith("cached-")
     add_row("dotnet-%s" % name, [s[2] for s in samples], 2.0 if cached_row else None,
             "%.1f ns per call, %s %.1f ns" %

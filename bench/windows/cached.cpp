@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kRounds = 15;
+constexpr int kRounds = 31;
 constexpr int kCallsPerThread = 200000;
 
 struct Round {

@@ -75,8 +75,10 @@ struct ContextScope {
     ContextScope& operator=(const ContextScope&) = delete;
 };
 
-// The watchdog of SYSFACTS_CHECK_SECONDS, started before main.
-static const bool kWatchdogStarted = (startWatchdog(), true);
+// Before main: the program's own lines unbuffered, so that what it printed
+// is there also when the watchdog of SYSFACTS_CHECK_SECONDS (started here)
+// or a crash ends it.
+static const bool kHarnessStarted = (std::setvbuf(stdout, nullptr, _IONBF, 0), startWatchdog(), true);
 
 // A UTF-8 file's text; ends the program when it cannot be read.
 inline std::wstring readUtf8File(const wchar_t* path) {

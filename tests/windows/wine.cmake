@@ -33,8 +33,9 @@ function(sysfacts_wine_prefix name arch)
         COMMAND ${SYSFACTS_WINE_PREFIX_TOOL} start ${SYSFACTS_PREFIXES}/${name} ${arch} ${ARGN})
     add_test(NAME wine-prefix-${name}-stop
         COMMAND ${SYSFACTS_WINE_PREFIX_TOOL} stop ${SYSFACTS_PREFIXES}/${name})
-    set_tests_properties(wine-prefix-${name}-start PROPERTIES FIXTURES_SETUP wine-${name})
-    set_tests_properties(wine-prefix-${name}-stop PROPERTIES FIXTURES_CLEANUP wine-${name})
+    # A first start boots the kind's template: a minute under qemu and load.
+    set_tests_properties(wine-prefix-${name}-start PROPERTIES FIXTURES_SETUP wine-${name} TIMEOUT 300)
+    set_tests_properties(wine-prefix-${name}-stop PROPERTIES FIXTURES_CLEANUP wine-${name} TIMEOUT 60)
     if(tool_environment)
         set_tests_properties(wine-prefix-${name}-start wine-prefix-${name}-stop PROPERTIES
             ENVIRONMENT "${tool_environment}")
@@ -50,15 +51,22 @@ function(sysfacts_wine_prefix name arch)
     endif()
 endfunction()
 
-# sysfacts_wine_test(NAME PREFIX PROGRAM [ARGS...] [ENV VAR=VALUE...])
+# sysfacts_wine_test(NAME PREFIX PROGRAM [ARGS...] [ENV VAR=VALUE...] [TIMEOUT SECONDS])
+# A test program takes seconds; past TIMEOUT (120 by default) ctest stops
+# it, and 20 seconds before that its harness's watchdog prints what it was
+# doing (SYSFACTS_CHECK_SECONDS) and ends it.
 function(sysfacts_wine_test name prefix program)
-    cmake_parse_arguments(PARSE_ARGV 3 T "" "" "ENV")
+    cmake_parse_arguments(PARSE_ARGV 3 T "" "TIMEOUT" "ENV")
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    math(EXPR watchdog "${T_TIMEOUT} - 20")
     _sysfacts_wine_environment(environment ${prefix})
     add_test(NAME ${name} COMMAND ${program} ${T_UNPARSED_ARGUMENTS})
     set_tests_properties(${name} PROPERTIES
         FIXTURES_REQUIRED wine-${prefix}
-        ENVIRONMENT "${environment};${T_ENV}"
-        FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77)
+        ENVIRONMENT "${environment};SYSFACTS_CHECK_SECONDS=${watchdog};${T_ENV}"
+        FAIL_REGULAR_EXPRESSION "FAIL:" SKIP_RETURN_CODE 77 TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # sysfacts_skipped_test(NAME WHY): a test this machine cannot run, reported

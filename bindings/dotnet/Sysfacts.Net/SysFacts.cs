@@ -5,7 +5,6 @@
 // programs kept changing) is asked for again.
 using System;
 using System.Runtime.InteropServices;
-using System.Threading;
 
 namespace Sysfacts
 {
@@ -25,7 +24,7 @@ namespace Sysfacts
     /// next call, and so does this class: it holds the four short kept
     /// answers once they are not empty, and asks the library for the survey
     /// and the screen on every call. An answer that has not changed comes
-    /// back as the same string.</para>
+    /// back as the same string (racing first callers may each get a copy).</para>
     /// <para>The first call loads <c>sysfacts.dll</c>, which must match the
     /// process's bitness. Projects that read the package's
     /// <c>runtimes/win-x86/native/</c>, <c>runtimes/win-x64/native/</c> and
@@ -104,9 +103,7 @@ namespace Sysfacts
             int export = Export.Find(exportName);
             if (export < 0)
                 throw new ArgumentException("'" + exportName + "' is not an export of sysfacts.dll: the exports are " + AllNames(), "exportName");
-            char[] buffer = new char[InitialCapacity];
-            int length = Read(export, ref buffer);
-            return new string(buffer, 0, length);
+            return Text(export, null, true);
         }
 
         // Room for every answer but a long survey on the first try.
@@ -122,35 +119,65 @@ namespace Sysfacts
         // failure or a country not yet readable, which it tries again). The
         // survey is not among them: the library keeps its answer only when the
         // registry held still while it was taken, which its answer does not
-        // tell. Set only through Interlocked, which the volatile reads pair
-        // with (CS0420 does not apply to it).
+        // tell. A plain volatile store publishes one: racing first callers
+        // each store an equal text, and one of them stays (an interlocked
+        // store would cost every process's first call a millisecond more, for
+        // loading System.Threading).
         static volatile string osDetail, osLanguage, osCountry, osTimezone;
 
         static string Keep(ref string slot, int export)
         {
-            string text = Answer(export);
+            string text = Text(export, null, false);
             if (text.Length == 0 || !Export.Kept(export)) return text;
-            // Racing first callers all return the text stored first.
-            return Interlocked.CompareExchange(ref slot, text, null) ?? text;
+            slot = text;
+            return text;
         }
 
-        // The last answer of each export handed out, unquoted: an answer that
-        // has not changed comes back as that string, without a new one.
-        static readonly string[] lastAnswers = new string[Export.Names.Length];
+        // The last answer of each export asked for on every call, unquoted: an
+        // answer that has not changed comes back as that string, without a new
+        // one. Only an allocation saved: a racing caller may get its own copy.
+        // In a class of its own, so that SysFacts has no static constructor
+        // and the kept answers' reads need no check that it ran.
+        static class Recent { internal static readonly string[] Answers = new string[Export.Names.Length]; }
 
         static string Answer(int export)
         {
-            // The last answer's length is the likely one: a long survey then
-            // takes one call, not a short one first.
-            string last = Volatile.Read(ref lastAnswers[export]);
+            string last = Recent.Answers[export];
+            string text = Text(export, last, false);
+            if ((object)text != (object)last) Recent.Answers[export] = text;
+            return text;
+        }
+
+        // One answer by the size-then-call loop: a result not below the
+        // capacity means the buffer was short (it then holds an empty text). An
+        // answer may grow between two calls (a screen changed, a survey the
+        // library did not keep found more), so the buffer grows with room to
+        // spare, a bounded number of times. The last answer's length is the
+        // likely one, so a long survey takes one call, not a short one first;
+        // when its text is the answer, it is returned. Raw keeps the quotes.
+        static string Text(int export, string last, bool raw)
+        {
+            if (!prepared) Prepare();
             char[] buffer = new char[last == null || last.Length < InitialCapacity - 2 ? InitialCapacity : last.Length + 3];
-            int length = Read(export, ref buffer);
-            if (length < 2 || buffer[0] != '"' || buffer[length - 1] != '"') throw Unquoted(export);
-            if (last != null && Holds(buffer, length, last)) return last;
-            string answer = new string(buffer, 1, length - 2);
-            string seen = Interlocked.CompareExchange(ref lastAnswers[export], answer, last);
-            // A racing caller published the same text first: hand out that one.
-            return seen != last && seen == answer ? seen : answer;
+            for (int call = 1; ; call++) {
+                int length;
+                // One handler for every failure: its type checks run only when
+                // a call fails, and a first call compiles none of them.
+                try {
+                    length = Export.Call(export, buffer, buffer.Length);
+                } catch (Exception e) {
+                    Exception translated = Translated(e, export);
+                    if (translated == null) throw;
+                    throw translated;
+                }
+                if (length >= 0 && length < buffer.Length) {
+                    if (raw) return new string(buffer, 0, length);
+                    if (length < 2 || buffer[0] != '"' || buffer[length - 1] != '"') throw Unquoted(export);
+                    if (last != null && Holds(buffer, length, last)) return last;
+                    return new string(buffer, 1, length - 2);
+                }
+                buffer = Larger(export, length, buffer.Length, call);
+            }
         }
 
         static bool Holds(char[] buffer, int length, string text)
@@ -159,20 +186,6 @@ namespace Sysfacts
             for (int i = 0; i < text.Length; i++)
                 if (text[i] != buffer[i + 1]) return false;
             return true;
-        }
-
-        // The size-then-call loop: a result not below the capacity means the
-        // buffer was short (it then holds an empty text). An answer may grow
-        // between two calls (a screen changed, a survey the library did not
-        // keep found more), so the buffer grows with room to spare, a bounded
-        // number of times. Returns the length of the text now in the buffer.
-        static int Read(int export, ref char[] buffer)
-        {
-            for (int call = 1; ; call++) {
-                int length = Call(export, buffer);
-                if (length >= 0 && length < buffer.Length) return length;
-                buffer = Larger(export, length, buffer.Length, call);
-            }
         }
 
         static char[] Larger(int export, int length, int capacity, int calls)
@@ -203,20 +216,6 @@ namespace Sysfacts
         // Whether the DLL of a Framework-style output was looked for.
         static volatile bool prepared;
 
-        // One handler for every failure: its type checks run only when a call
-        // fails, and the first call compiles none of them.
-        static int Call(int export, char[] buffer)
-        {
-            if (!prepared) Prepare();
-            try {
-                return Export.Call(export, buffer, buffer.Length);
-            } catch (Exception e) {
-                Exception translated = Translated(e, export);
-                if (translated == null) throw;
-                throw translated;
-            }
-        }
-
         static Exception Translated(Exception e, int export)
         {
             if (e is DllNotFoundException)
@@ -243,9 +242,15 @@ namespace Sysfacts
         static void Prepare()
         {
             string folder = ProgramFolder();
-            if (folder != null && Kernel32.LoadLibraryW(folder + (IntPtr.Size == 4 ? "x86" : "x64") + "\\sysfacts.dll") == IntPtr.Zero
-                && IntPtr.Size == 8)
-                Kernel32.LoadLibraryW(folder + "arm64\\sysfacts.dll");
+            if (folder != null) {
+                // A file that is not there is cheaper to ask about than to load.
+                // An ARM64 process has 8-byte pointers too: there x64\ (which
+                // the targets copy beside arm64\) will not load.
+                string path = folder + (IntPtr.Size == 4 ? "x86" : "x64") + "\\sysfacts.dll";
+                if (Kernel32.GetFileAttributesW(path) != -1 && Kernel32.LoadLibraryW(path) == IntPtr.Zero && IntPtr.Size == 8
+                    && Kernel32.GetFileAttributesW(path = folder + "arm64\\sysfacts.dll") != -1)
+                    Kernel32.LoadLibraryW(path);
+            }
             prepared = true;
         }
 
@@ -293,12 +298,17 @@ namespace Sysfacts
 #pragma warning restore 420
     }
 
+    // Looked for in System32 alone, not first in the program's folders as a
+    // DllImport's DLL is: the first call's check costs a quarter of a
+    // millisecond less under .NET Core on Wine.
     static class Kernel32
     {
-        [DllImport("kernel32", CharSet = CharSet.Unicode, ExactSpelling = true, SetLastError = true)]
+        [DllImport("kernel32.dll", CharSet = CharSet.Unicode, ExactSpelling = true, SetLastError = true)]
+        [DefaultDllImportSearchPaths(DllImportSearchPath.System32)]
         internal static extern IntPtr LoadLibraryW(string path);
 
-        [DllImport("kernel32", CharSet = CharSet.Unicode, ExactSpelling = true)]
+        [DllImport("kernel32.dll", CharSet = CharSet.Unicode, ExactSpelling = true)]
+        [DefaultDllImportSearchPaths(DllImportSearchPath.System32)]
         internal static extern int GetFileAttributesW(string path);
     }
 }

@@ -212,6 +212,12 @@ namespace System.Runtime.Versioning
 
 namespace System.Runtime.CompilerServices
 {
+    public enum MethodImplOptions { Unmanaged = 4, NoInlining = 8, ForwardRef = 16, Synchronized = 32, NoOptimization = 64, PreserveSig = 128, AggressiveInlining = 256, InternalCall = 4096 }
+    [AttributeUsage(AttributeTargets.Constructor | AttributeTargets.Method, Inherited = false)]
+    public sealed class MethodImplAttribute : Attribute
+    {
+        public MethodImplAttribute(MethodImplOptions methodImplOptions) { }
+    }
     [AttributeUsage(AttributeTargets.Property, Inherited = true)]
     public sealed class IndexerNameAttribute : Attribute { public IndexerNameAttribute(string indexerName) { } }
     public static class IsVolatile { }
@@ -230,6 +236,17 @@ namespace System.Runtime.InteropServices
     public enum CallingConvention { Winapi = 1, Cdecl = 2, StdCall = 3, ThisCall = 4, FastCall = 5 }
     public enum CharSet { None = 1, Ansi = 2, Unicode = 3, Auto = 4 }
     public enum Architecture { X86 = 0, X64 = 1, Arm = 2, Arm64 = 3 }
+    public enum DllImportSearchPath
+    {
+        LegacyBehavior = 0, AssemblyDirectory = 2, UseDllDirectoryForDependencies = 256,
+        ApplicationDirectory = 512, UserDirectories = 1024, System32 = 2048, SafeDirectories = 4096
+    }
+    [AttributeUsage(AttributeTargets.Assembly | AttributeTargets.Method, AllowMultiple = false)]
+    public sealed class DefaultDllImportSearchPathsAttribute : Attribute
+    {
+        public DefaultDllImportSearchPathsAttribute(DllImportSearchPath paths) { }
+        public DllImportSearchPath Paths { get { return DllImportSearchPath.LegacyBehavior; } }
+    }
     public static class RuntimeInformation
     {
         public static Architecture ProcessArchitecture { get { return Architecture.X86; } }

@@ -146,8 +146,12 @@ static class ConsumerCheck
                 string expected = probe[Typed[k].Key];
                 Ok(results[t][2 * k] == expected, "got " + Shown(results[t][2 * k]) + ", the probe said " + Shown(expected));
                 Ok(results[t][2 * k + 1] == "\"" + expected + "\"", "Raw gave " + Shown(results[t][2 * k + 1]));
-                if (Kept(Typed[k].Key)) Ok(ReferenceEquals(results[t][2 * k], results[0][2 * k]), "threads hold different kept strings");
             }
+        }
+        // Once the race is over, a kept answer is held: the same string again.
+        for (int k = 0; k < Typed.Length; k++) {
+            context = "after the race, export " + Typed[k].Key + ", row " + k;
+            if (Kept(Typed[k].Key)) Ok(ReferenceEquals(Typed[k].Value(), Typed[k].Value()), "a kept answer came back as a new string");
         }
         context = "";
     }
