@@ -274,6 +274,7 @@ void herd(int entries) {
         std::vector<double> single, many;
         bool answersHeld = true;
         std::string missed;
+        int roundsTakenOver = 0;
         for (int round = 1; round <= kRounds; ++round) {
             harness::ContextScope context("export getInstallSoft, %d entries, set %d of %d, round %d of %d", entries,
                                           set, kHerdSets, round, kRounds);
@@ -294,6 +295,7 @@ void herd(int entries) {
                     answersHeld &= ok(racing.texts[i] == racing.texts[0], "thread %d got %s, thread 0 %s", i,
                                       harness::shown(racing.texts[i]).c_str(), harness::shown(racing.texts[0]).c_str());
                 if (threads == kThreads && opens > 4) {
+                    ++roundsTakenOver;
                     char line[120];
                     std::snprintf(line, sizeof line, "round %d: %ld uninstall-key opens, %ld surveys; ", round, opens,
                                   (opens + 1) / 2);
@@ -310,7 +312,10 @@ void herd(int entries) {
         std::snprintf(ratio, sizeof ratio, "medians %.0f against %.0f ms (%.2f times)", all, one, all / one);
         ratios += (ratios.empty() ? "set " : "; set ") + std::to_string(set) + ": " + missed + ratio;
         std::printf("set %d missed: %s%s\n", set, missed.c_str(), ratio);
-        if (!answersHeld) break;  // the answers show a fault already
+        // The answers show a fault already; or every round made surveys
+        // of their own, which a loaded machine does now and then, while the
+        // faulty library does it every time.
+        if (!answersHeld || roundsTakenOver == kRounds) break;
     }
     ok(false, "export getInstallSoft, %d entries: %d racing first callers made more than one survey between them "
               "(two at most) or took more than 3 times one caller's first call in every set of %d rounds (%s)",
