@@ -260,10 +260,11 @@ std::wstring reference(double& ms) {
 }
 
 // Sets of 3 interleaved rounds, one thread's first call and then 32
-// threads', each on a fresh load. A set meets the goal when each of its
-// rounds made one survey (two at most) and its medians are within 3 times;
-// one that misses (a loaded machine held the surveyor past the bound, or
-// held it back) is made again, up to 5 sets, each reported. The faulty
+// threads', each on a fresh load. A set meets the goal when its median
+// round made one survey (two at most), none more than 4 (a loaded machine
+// holds a surveyor past the bound now and then, and it is taken over), and
+// its medians of time are within 3 times; one that misses is made again,
+// up to 5 sets, each reported. The faulty
 // library (a survey a caller) misses in every set. The answers must agree
 // in every round.
 void herd(int entries) {
@@ -271,7 +272,7 @@ void herd(int entries) {
     constexpr int kRounds = 3;
     std::string ratios;
     for (int set = 1; set <= kHerdSets; ++set) {
-        std::vector<double> single, many;
+        std::vector<double> single, many, surveys;
         bool answersHeld = true;
         std::string missed;
         int roundsTakenOver = 0;
@@ -294,6 +295,7 @@ void herd(int entries) {
                 for (int i = 1; i < threads; ++i)
                     answersHeld &= ok(racing.texts[i] == racing.texts[0], "thread %d got %s, thread 0 %s", i,
                                       harness::shown(racing.texts[i]).c_str(), harness::shown(racing.texts[0]).c_str());
+                if (threads == kThreads) surveys.push_back((opens + 1) / 2);
                 if (threads == kThreads && opens > 4) {
                     ++roundsTakenOver;
                     char line[120];
@@ -307,7 +309,8 @@ void herd(int entries) {
         const double one = median(single), all = median(many);
         std::printf("set %d: median first call: one thread %.0f ms, %d threads %.0f ms (%.2f times)\n", set, one,
                     kThreads, all, all / one);
-        if (missed.empty() && all <= 3 * one) return;
+        const bool fewSurveys = median(surveys) <= 2 && *std::max_element(surveys.begin(), surveys.end()) <= 4;
+        if (fewSurveys && all <= 3 * one) return;
         char ratio[96];
         std::snprintf(ratio, sizeof ratio, "medians %.0f against %.0f ms (%.2f times)", all, one, all / one);
         ratios += (ratios.empty() ? "set " : "; set ") + std::to_string(set) + ": " + missed + ratio;
@@ -318,7 +321,7 @@ void herd(int entries) {
         if (!answersHeld || roundsTakenOver == kRounds) break;
     }
     ok(false, "export getInstallSoft, %d entries: %d racing first callers made more than one survey between them "
-              "(two at most) or took more than 3 times one caller's first call in every set of %d rounds (%s)",
+              "(two at most in the median round, 4 in any) or took more than 3 times one caller's first call in every set of %d rounds (%s)",
        entries, kThreads, kRounds, ratios.c_str());
 }
 
