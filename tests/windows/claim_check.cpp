@@ -249,9 +249,15 @@ bool race(const std::vector<harness::Export>& exports, int count, Racing& result
     return done;
 }
 
-// One survey on a fresh load without hooks: the answer and its time.
-std::wstring reference(double& ms) {
-    HMODULE dll = harness::loadSysfacts();
+// One survey on a fresh load of path (sysfacts.dll itself when empty)
+// without hooks: the answer and its time. A module whose first caller was
+// ended is never unloaded, so each attempt has its own path.
+std::wstring reference(double& ms, const std::wstring& path = std::wstring()) {
+    HMODULE dll = path.empty() ? harness::loadSysfacts() : LoadLibraryW(path.c_str());
+    if (!ok(dll != nullptr, "cannot load %s (error %lu)", harness::utf8(path).c_str(), GetLastError())) {
+        ms = 0;
+        return L"(no answer)";
+    }
     Racing one;
     race({harness::exportByName(dll, "getInstallSoft")}, 1, one);
     FreeLibrary(dll);
@@ -394,7 +400,7 @@ Attempt stopFirstCaller(int entries, bool suspend, int attempt, const std::wstri
     Attempt result;
     // Timed here, beside the attempt, so both see the same machine.
     double referenceMs = 0;
-    const std::wstring expected = reference(referenceMs);
+    const std::wstring expected = reference(referenceMs, path);
     std::printf("attempt %d: one survey on a fresh load: %.0f ms\n", attempt, referenceMs);
 
     HMODULE dll = loadHooked(true, path);
