@@ -15,7 +15,7 @@ and the prefixes' wineservers, on one processor):
                          view against the same registry calls alone (four an
                          entry, five for a name the report would list): the
                          library's own work; goal 1.05
-  survey-vs-spec-calls   the same against the survey's first sequence of five
+  survey-vs-five-calls   the same against the survey's first sequence of five
                          calls an entry ("ParentKeyName" before "DisplayName"):
                          what deciding on the name first saves; goal 0.85
   cached-EXPORT-Nt       a kept export after its first call on N threads
@@ -85,7 +85,7 @@ def add_row(name, samples, goal, detail, kind="ratio"):
 
 # ---- survey: triples of fresh processes, ours and its two floors ------------
 # survey: against the same registry calls the library makes (what is left is
-# the library's own work); survey-vs-spec-calls: against the survey's first
+# the library's own work); survey-vs-five-calls: against the survey's first
 # sequence, five calls an entry (what reading "DisplayName" first saves).
 survey = defaultdict(list)
 lengths = set()
@@ -97,7 +97,7 @@ for f in raw_files("survey"):
     for mode in ("ours", "floor", "five-calls"):
         survey[mode].append(float(lines[mode][1]))
 for name, floor, goal, what in (("survey", "floor", 1.05, "the same registry calls"),
-                                ("survey-vs-spec-calls", "five-calls", 0.85, "five calls an entry")):
+                                ("survey-vs-five-calls", "five-calls", 0.85, "five calls an entry")):
     if not survey[floor]:
         continue
     ratios = [o / f for o, f in zip(survey["ours"], survey[floor])]
