@@ -15,25 +15,12 @@ import (
 	"io"
 	"os"
 	"path/filepath"
+	"reflect"
 	"sort"
 	"strings"
 	"sync"
 	"testing"
 )
-
-// The functions by the export each answers.
-var functions = []struct {
-	name string
-	call func() (string, error)
-}{
-	{"osDetail", OsDetail},
-	{"osLanguage", OsLanguage},
-	{"osCountry", OsCountry},
-	{"osTimezone", OsTimezone},
-	{"getInstallSoft", GetInstallSoft},
-	{"getScreenPixel", GetScreenPixel},
-	{"getScreenInch", GetScreenInch},
-}
 
 func scenario(t *testing.T, group string) {
 	if os.Getenv("SYSFACTS_SCENARIO") != group {
@@ -84,8 +71,10 @@ func mismatches(answers map[string]string) []string {
 			out = append(out, fmt.Sprintf("Raw(%s): %q, %v; the probe's %q", f.name, got, err, quoted))
 		}
 	}
-	want := Facts{answers["osDetail"], answers["osLanguage"], answers["osCountry"], answers["osTimezone"],
-		answers["getInstallSoft"], answers["getScreenPixel"], answers["getScreenInch"]}
+	var want Facts
+	for _, f := range functions {
+		reflect.ValueOf(&want).Elem().FieldByName(goName(f.name)).SetString(answers[f.name])
+	}
 	if got, err := All(); err != nil || got != want {
 		out = append(out, fmt.Sprintf("All(): %+v, %v; the probe's %+v", got, err, want))
 	}

@@ -9,24 +9,14 @@
 //! SYSFACTS_SCENARIO names the group; the others return at once.
 #![cfg(windows)]
 
+#[path = "support/exports.rs"]
+mod exports;
 #[path = "support/json.rs"]
 mod json;
 
+use exports::FUNCTIONS;
 use std::collections::BTreeMap;
 use sysfacts::{ErrorKind, Facts};
-
-type Function = fn() -> Result<String, sysfacts::Error>;
-
-/// The functions by the export each answers.
-const FUNCTIONS: [(&str, Function); 7] = [
-    ("osDetail", sysfacts::os_detail),
-    ("osLanguage", sysfacts::os_language),
-    ("osCountry", sysfacts::os_country),
-    ("osTimezone", sysfacts::os_timezone),
-    ("getInstallSoft", sysfacts::get_install_soft),
-    ("getScreenPixel", sysfacts::get_screen_pixel),
-    ("getScreenInch", sysfacts::get_screen_inch),
-];
 
 fn scenario(group: &str) -> bool {
     match std::env::var("SYSFACTS_SCENARIO") {
@@ -59,16 +49,7 @@ fn probe() -> BTreeMap<String, String> {
 }
 
 fn facts(answers: &BTreeMap<String, String>) -> Facts {
-    let get = |name: &str| answers[name].clone();
-    Facts {
-        os_detail: get("osDetail"),
-        os_language: get("osLanguage"),
-        os_country: get("osCountry"),
-        os_timezone: get("osTimezone"),
-        get_install_soft: get("getInstallSoft"),
-        get_screen_pixel: get("getScreenPixel"),
-        get_screen_inch: get("getScreenInch"),
-    }
+    exports::facts(|name| answers[name].clone())
 }
 
 /// Every function, raw() and all() against the probe; the mismatches.
