@@ -207,10 +207,12 @@ if(SYSFACTS_ARCH STREQUAL win32)
     set_tests_properties(nothing-written PROPERTIES FAIL_REGULAR_EXPRESSION "FAIL:")
 
     # Entries no installer should write, and a survey racing on them under
-    # WOW64 (whose 10,000 entries make each round slower: three rounds).
+    # WOW64 (whose 10,000 entries make each round slower: three rounds, about
+    # 15 s alone and seen near 100 s on a loaded machine, so more time than
+    # the default).
     sysfacts_wine_prefix(baddata win64 --import ${SYSFACTS_FIXTURES}/uninstall-bad.reg:64)
     sysfacts_wine_test(baddata baddata baddata-check Z:${SYSFACTS_FIXTURES}/uninstall-bad.expected)
-    sysfacts_wine_test(survey-race-wow64 baddata survey-race-check 3)
+    sysfacts_wine_test(survey-race-wow64 baddata survey-race-check 3 TIMEOUT 300)
     set_tests_properties(baddata survey-race-wow64 PROPERTIES RESOURCE_LOCK registry-baddata)
     foreach(mode herd terminate suspend)
         sysfacts_wine_test(claim-${mode}-wow64 baddata claim-check ${mode} 2000)
