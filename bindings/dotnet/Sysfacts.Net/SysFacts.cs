@@ -4,7 +4,13 @@
 // work out again (an empty country, a survey taken while the installed
 // programs kept changing) is asked for again.
 using System;
+using System.Runtime.CompilerServices;
 using System.Runtime.InteropServices;
+
+// sysfacts.dll is looked for where the program's own files are (the runtime's
+// native search folders, then this assembly's folder) and in System32, never
+// in the current directory or on the PATH, where any DLL of that name would do.
+[assembly: DefaultDllImportSearchPaths(DllImportSearchPath.AssemblyDirectory | DllImportSearchPath.System32)]
 
 namespace Sysfacts
 {
@@ -32,10 +38,10 @@ namespace Sysfacts
     /// beside the program; .NET Framework and packages.config projects get it
     /// from the package's build targets, beside the program for x86 and x64
     /// and in <c>x86\</c> and <c>x64\</c> (and <c>arm64\</c>) beside
-    /// the program for Any CPU. From such a folder the first call
-    /// loads the DLL of the process's own processor by its full path (never
-    /// from the current directory or the PATH); without one the runtime
-    /// finds the DLL as for any P/Invoke.</para>
+    /// the program for Any CPU, from where the first call loads the DLL of
+    /// the process's own processor by its full path. The DLL is looked for
+    /// only in the program's folders and System32, never in the current
+    /// directory or on the PATH.</para>
     /// <para>Exceptions (a failed call keeps nothing, so a later call tries
     /// again):</para>
     /// <list type="table">
@@ -56,25 +62,25 @@ namespace Sysfacts
     /// only: a null name, or one that is not an export.</description></item>
     /// </list>
     /// </remarks>
-    public static class SysFacts
+    public static partial class SysFacts
     {
 #pragma warning disable 420
         /// <summary>The Windows product name and version, e.g.
         /// <c>Microsoft Windows 10 (10.0.19045)</c>.</summary>
-        public static string OsDetail() { return osDetail ?? Keep(ref osDetail, Export.osDetail); }
+        public static string OsDetail() { return keptOsDetail ?? Keep(ref keptOsDetail, Export.osDetail); }
 
         /// <summary>The system default UI language id in decimal, e.g.
         /// <c>1033</c>.</summary>
-        public static string OsLanguage() { return osLanguage ?? Keep(ref osLanguage, Export.osLanguage); }
+        public static string OsLanguage() { return keptOsLanguage ?? Keep(ref keptOsLanguage, Export.osLanguage); }
 
         /// <summary>The English name of the user's country, e.g.
         /// <c>United States</c>. Should the country not be readable, the
         /// answer is empty and the next call asks Windows again.</summary>
-        public static string OsCountry() { return osCountry ?? Keep(ref osCountry, Export.osCountry); }
+        public static string OsCountry() { return keptOsCountry ?? Keep(ref keptOsCountry, Export.osCountry); }
 
         /// <summary>The time zone's standard offset and standard name, e.g.
         /// <c>GMT-05:00(Eastern Standard Time)</c>.</summary>
-        public static string OsTimezone() { return osTimezone ?? Keep(ref osTimezone, Export.osTimezone); }
+        public static string OsTimezone() { return keptOsTimezone ?? Keep(ref keptOsTimezone, Export.osTimezone); }
 
         /// <summary>The watched programs installed, lowered, each followed by
         /// <c>", "</c>, e.g. <c>anytrans 8, syncios, itunes, </c>; empty when there
@@ -103,7 +109,7 @@ namespace Sysfacts
             int export = Export.Find(exportName);
             if (export < 0)
                 throw new ArgumentException("'" + exportName + "' is not an export of sysfacts.dll: the exports are " + AllNames(), "exportName");
-            return Text(export, null, true);
+            return Text(export, null, true, null, 0);
         }
 
         // Room for every answer but a long survey on the first try.
@@ -123,13 +129,30 @@ namespace Sysfacts
         // each store an equal text, and one of them stays (an interlocked
         // store would cost every process's first call a millisecond more, for
         // loading System.Threading).
-        static volatile string osDetail, osLanguage, osCountry, osTimezone;
+        static volatile string keptOsDetail, keptOsLanguage, keptOsCountry, keptOsTimezone;
 
+        // A kept answer's first call. A fresh process pays for it with the
+        // compiling of every method it runs, so these are compiled without
+        // optimization (each runs once, or on calls that wait for Windows
+        // anyway), and the usual case has a short path of its own: one call
+        // into a buffer of the usual size, and an answer that fits and is
+        // quoted. Anything else goes on in Text, which alone costs more to
+        // compile than this whole path.
+        [MethodImpl(MethodImplOptions.NoInlining | MethodImplOptions.NoOptimization)]
         static string Keep(ref string slot, int export)
         {
-            string text = Text(export, null, false);
-            if (text.Length == 0 || !Export.Kept(export)) return text;
-            slot = text;
+            char[] buffer = new char[InitialCapacity];
+            int length;
+            try {
+                length = Call(export, buffer, InitialCapacity);
+            } catch (Exception) {
+                // Text calls again, and makes the failure its message.
+                buffer = null;
+                length = 0;
+            }
+            string text = length >= 2 && length < InitialCapacity && buffer[0] == '"' && buffer[length - 1] == '"'
+                ? new string(buffer, 1, length - 2) : Text(export, null, false, buffer, length);
+            if (text.Length != 0 && Kept(export)) slot = text;
             return text;
         }
 
@@ -143,7 +166,7 @@ namespace Sysfacts
         static string Answer(int export)
         {
             string last = Recent.Answers[export];
-            string text = Text(export, last, false);
+            string text = Text(export, last, false, null, 0);
             if ((object)text != (object)last) Recent.Answers[export] = text;
             return text;
         }
@@ -155,28 +178,40 @@ namespace Sysfacts
         // spare, a bounded number of times. The last answer's length is the
         // likely one, so a long survey takes one call, not a short one first;
         // when its text is the answer, it is returned. Raw keeps the quotes.
-        static string Text(int export, string last, bool raw)
+        // A caller that made the first call already passes its buffer and
+        // result; otherwise buffer is null.
+        [MethodImpl(MethodImplOptions.NoOptimization)]
+        static string Text(int export, string last, bool raw, char[] buffer, int length)
         {
-            if (!prepared) Prepare();
-            char[] buffer = new char[last == null || last.Length < InitialCapacity - 2 ? InitialCapacity : last.Length + 3];
-            for (int call = 1; ; call++) {
-                int length;
-                // One handler for every failure: its type checks run only when
-                // a call fails, and a first call compiles none of them.
+            if (buffer == null) {
+                buffer = new char[last == null || last.Length < InitialCapacity - 2 ? InitialCapacity : last.Length + 3];
+                length = Called(export, buffer);
+            }
+            for (int call = 1; length < 0 || length >= buffer.Length; call++) {
+                buffer = Larger(export, length, buffer.Length, call);
+                length = Called(export, buffer);
+            }
+            if (raw) return new string(buffer, 0, length);
+            if (length < 2 || buffer[0] != '"' || buffer[length - 1] != '"') throw Unquoted(export);
+            if (last != null && Holds(buffer, length, last)) return last;
+            return new string(buffer, 1, length - 2);
+        }
+
+        // One call of the export, its failures as this class's exceptions. One
+        // handler for every failure: its type checks run only when a call
+        // fails, and a call that succeeds compiles none of them.
+        [MethodImpl(MethodImplOptions.NoOptimization)]
+        static int Called(int export, char[] buffer)
+        {
+            for (bool loaded = false; ; loaded = true) {
                 try {
-                    length = Export.Call(export, buffer, buffer.Length);
+                    return Call(export, buffer, buffer.Length);
                 } catch (Exception e) {
+                    if (!loaded && LoadedBesideProgram(e)) continue;
                     Exception translated = Translated(e, export);
                     if (translated == null) throw;
                     throw translated;
                 }
-                if (length >= 0 && length < buffer.Length) {
-                    if (raw) return new string(buffer, 0, length);
-                    if (length < 2 || buffer[0] != '"' || buffer[length - 1] != '"') throw Unquoted(export);
-                    if (last != null && Holds(buffer, length, last)) return last;
-                    return new string(buffer, 1, length - 2);
-                }
-                buffer = Larger(export, length, buffer.Length, call);
             }
         }
 
@@ -213,14 +248,11 @@ namespace Sysfacts
             return new InvalidOperationException("sysfacts.dll's " + Export.Names[export] + " gave a text without its enclosing quotes");
         }
 
-        // Whether the DLL of a Framework-style output was looked for.
-        static volatile bool prepared;
-
         static Exception Translated(Exception e, int export)
         {
             if (e is DllNotFoundException)
                 return new DllNotFoundException("sysfacts.dll was not found beside the program (" + AppContext.BaseDirectory
-                    + ") or on the DLL search path. " + Needed() + Preloaded() + " The loader said: " + e.Message, e);
+                    + "), in the runtime's folders for its native files or in System32. " + Needed() + Preloaded() + " The loader said: " + e.Message, e);
             if (e is BadImageFormatException)
                 return new BadImageFormatException("the sysfacts.dll that was found cannot be loaded into this process: it is of the other bitness, or no Windows DLL. "
                     + Needed() + Preloaded() + " The loader said: " + e.Message, "sysfacts.dll", e);
@@ -232,26 +264,20 @@ namespace Sysfacts
 
         // A .NET Framework or packages.config project gets the DLLs from the
         // package's build targets: for Any CPU in x86\, x64\ (and arm64\)
-        // beside the program, since one output serves every bitness. The DLL
-        // of this process's bitness is loaded by its full path, never searched
-        // for; the P/Invoke then binds to the module already loaded under its
-        // name. Without such a folder (runtimes/ resolved by the SDK, or the DLL
-        // beside the program) nothing is loaded here. The program's folder is
-        // AppContext's: asking the assembly for its location would cost the
-        // first call more than all of this.
-        static void Prepare()
+        // beside the program, since one output serves every bitness. When the
+        // runtime finds no sysfacts.dll, the one of this process's processor is
+        // loaded from there by its full path, and the call made again binds to
+        // that module, already loaded under its name. The program's folder is
+        // AppContext's: asking the assembly for its location would cost more.
+        static bool LoadedBesideProgram(Exception e)
         {
+            if (!(e is DllNotFoundException)) return false;
             string folder = ProgramFolder();
-            if (folder != null) {
-                // A file that is not there is cheaper to ask about than to load.
-                // An ARM64 process has 8-byte pointers too: there x64\ (which
-                // the targets copy beside arm64\) will not load.
-                string path = folder + (IntPtr.Size == 4 ? "x86" : "x64") + "\\sysfacts.dll";
-                if (Kernel32.GetFileAttributesW(path) != -1 && Kernel32.LoadLibraryW(path) == IntPtr.Zero && IntPtr.Size == 8
-                    && Kernel32.GetFileAttributesW(path = folder + "arm64\\sysfacts.dll") != -1)
-                    Kernel32.LoadLibraryW(path);
-            }
-            prepared = true;
+            if (folder == null) return false;
+            if (Kernel32.LoadLibraryW(folder + (IntPtr.Size == 4 ? "x86" : "x64") + "\\sysfacts.dll") != IntPtr.Zero) return true;
+            // An ARM64 process has 8-byte pointers too: there x64\ (which the
+            // targets copy beside arm64\) will not load.
+            return IntPtr.Size == 8 && Kernel32.LoadLibraryW(folder + "arm64\\sysfacts.dll") != IntPtr.Zero;
         }
 
         static string ProgramFolder()
@@ -298,9 +324,8 @@ namespace Sysfacts
 #pragma warning restore 420
     }
 
-    // Looked for in System32 alone, not first in the program's folders as a
-    // DllImport's DLL is: the first call's check costs a quarter of a
-    // millisecond less under .NET Core on Wine.
+    // kernel32.dll is Windows' own: looked for in System32 alone, not first
+    // beside the program as sysfacts.dll is.
     static class Kernel32
     {
         [DllImport("kernel32.dll", CharSet = CharSet.Unicode, ExactSpelling = true, SetLastError = true)]
