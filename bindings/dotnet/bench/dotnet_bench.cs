@@ -33,8 +33,26 @@ static class DotnetBench
         return clock.Elapsed.TotalMilliseconds * 1e6 / calls;
     }
 
-    static long Cached(int calls) { long sum = 0; for (int i = 0; i < calls; i++) sum += SysFacts.OsDetail().Length; return sum; }
-    static long ThreadId(int calls) { long sum = 0; for (int i = 0; i < calls; i++) sum += GetCurrentThreadId(); return sum; }
+    // Eight calls a turn: a loop of one call of a nanosecond or two runs at
+    // one speed or another by where its code happens to lie, which differs
+    // from one process to the next. calls is a multiple of 8.
+    static long Cached(int calls)
+    {
+        long sum = 0;
+        for (int i = 0; i < calls; i += 8)
+            sum += SysFacts.OsDetail().Length + SysFacts.OsDetail().Length + SysFacts.OsDetail().Length + SysFacts.OsDetail().Length
+                + SysFacts.OsDetail().Length + SysFacts.OsDetail().Length + SysFacts.OsDetail().Length + SysFacts.OsDetail().Length;
+        return sum;
+    }
+
+    static long ThreadId(int calls)
+    {
+        long sum = 0;
+        for (int i = 0; i < calls; i += 8)
+            sum += GetCurrentThreadId() + GetCurrentThreadId() + GetCurrentThreadId() + GetCurrentThreadId()
+                + GetCurrentThreadId() + GetCurrentThreadId() + GetCurrentThreadId() + GetCurrentThreadId();
+        return sum;
+    }
     static long Pixel(int calls) { long sum = 0; for (int i = 0; i < calls; i++) sum += SysFacts.GetScreenPixel().Length; return sum; }
     static long RawPixel(int calls) { long sum = 0; for (int i = 0; i < calls; i++) sum += getScreenPixel(reused, reused.Length); return sum; }
 
@@ -49,10 +67,10 @@ static class DotnetBench
     {
         // Warm both (the first call loads the DLL and keeps the answer), then
         // size a round to about 20 ms of the slower.
-        Time(ours, 20);
-        Time(floor, 20);
+        Time(ours, 24);
+        Time(floor, 24);
         double slower = Math.Max(Time(ours, 200), Time(floor, 200));
-        int calls = Math.Max(200, (int)(20e6 / Math.Max(slower, 1.0)));
+        int calls = Math.Max(200, (int)(20e6 / Math.Max(slower, 1.0))) / 8 * 8;
         var oursNs = new List<double>();
         var floorNs = new List<double>();
         var ratios = new List<double>();
