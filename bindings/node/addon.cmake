@@ -109,7 +109,7 @@ _sysfacts_node_fill(${module} node_module "export const {\n" "export const {\n${
 file(WRITE ${SYSFACTS_NPM}/sysfacts/index.mjs "${node_module}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SYSFACTS_NODE_DIR}/sysfacts/index.js
     ${SYSFACTS_NODE_DIR}/sysfacts/index.mjs)
-foreach(file index.d.ts index.d.mts)
+foreach(file fallback.js index.d.ts index.d.mts)
     configure_file(${SYSFACTS_NODE_DIR}/sysfacts/${file} ${SYSFACTS_NPM}/sysfacts/${file} COPYONLY)
 endforeach()
 # The README with the sections it shares with docs/ included.

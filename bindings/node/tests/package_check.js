@@ -81,7 +81,7 @@ for (const entry of packages) {
       const targets = [manifest.main, manifest.types];
       for (const condition of Object.values(manifest.exports['.']))
         targets.push(condition.types, condition.default);
-      for (const target of targets)
+      for (const target of [...targets, ...manifest.files])
         ok(fs.existsSync(path.join(unpacked, entry.folder, 'package', target)), `the file ${target} named in package.json`);
       const api = require(path.join(unpacked, entry.folder, 'package'));
       same(
