@@ -150,7 +150,7 @@ namespace Sysfacts
                 buffer = null;
                 length = 0;
             }
-            string text = length >= 2 && length < InitialCapacity && buffer[0] == '"' && buffer[length - 1] == '"'
+            string text = length < InitialCapacity && Quoted(buffer, length)
                 ? new string(buffer, 1, length - 2) : Text(export, null, false, buffer, length);
             if (text.Length != 0 && Kept(export)) slot = text;
             return text;
@@ -192,7 +192,7 @@ namespace Sysfacts
                 length = Called(export, buffer);
             }
             if (raw) return new string(buffer, 0, length);
-            if (length < 2 || buffer[0] != '"' || buffer[length - 1] != '"') throw Unquoted(export);
+            if (!Quoted(buffer, length)) throw Unquoted(export);
             if (last != null && Holds(buffer, length, last)) return last;
             return new string(buffer, 1, length - 2);
         }
@@ -213,6 +213,13 @@ namespace Sysfacts
                     throw translated;
                 }
             }
+        }
+
+        // Whether the first length units are a text in its enclosing quotes.
+        [MethodImpl(MethodImplOptions.NoOptimization)]
+        static bool Quoted(char[] buffer, int length)
+        {
+            return length >= 2 && buffer[0] == '"' && buffer[length - 1] == '"';
         }
 
         static bool Holds(char[] buffer, int length, string text)
@@ -274,10 +281,17 @@ namespace Sysfacts
             if (!(e is DllNotFoundException)) return false;
             string folder = ProgramFolder();
             if (folder == null) return false;
-            if (Kernel32.LoadLibraryW(folder + (IntPtr.Size == 4 ? "x86" : "x64") + "\\sysfacts.dll") != IntPtr.Zero) return true;
-            // An ARM64 process has 8-byte pointers too: there x64\ (which the
-            // targets copy beside arm64\) will not load.
-            return IntPtr.Size == 8 && Kernel32.LoadLibraryW(folder + "arm64\\sysfacts.dll") != IntPtr.Zero;
+            foreach (string name in AnyCpuFolders())
+                if (Kernel32.LoadLibraryW(folder + name + "\\sysfacts.dll") != IntPtr.Zero) return true;
+            return false;
+        }
+
+        // The folders of an Any CPU output that may hold this process's DLL,
+        // in the order tried. An ARM64 process has 8-byte pointers too: there
+        // x64\ (which the targets copy beside arm64\) will not load.
+        static string[] AnyCpuFolders()
+        {
+            return IntPtr.Size == 4 ? new[] { "x86" } : new[] { "x64", "arm64" };
         }
 
         static string ProgramFolder()
@@ -294,9 +308,8 @@ namespace Sysfacts
         {
             string folder = ProgramFolder();
             if (folder == null) return "";
-            string[] names = IntPtr.Size == 4 ? new[] { "x86" } : new[] { "x64", "arm64" };
-            for (int i = 0; i < names.Length; i++) {
-                string path = folder + names[i] + "\\sysfacts.dll";
+            foreach (string name in AnyCpuFolders()) {
+                string path = folder + name + "\\sysfacts.dll";
                 if (Kernel32.GetFileAttributesW(path) == -1 || Kernel32.LoadLibraryW(path) != IntPtr.Zero) continue;
                 return " " + path + " was found but could not be loaded (error " + Marshal.GetLastWin32Error().ToString() + ").";
             }
