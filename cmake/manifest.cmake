@@ -19,11 +19,23 @@
 #     DIR/version, architecture (this build's row), exports.txt,
 #     architectures.txt, manifest.json, sysfacts.def and
 #     DIR/include/exports/export_list.h
+#   sysfacts_replace_required(VARIABLE TEXT FROM TO WHAT)
+#     TEXT with FROM, which it must hold, as TO; fails naming WHAT without it
+#     (what fills the tables' facts into a file, or plants a mistake in them)
 #
 # Works in a project and in script mode (cmake/manifest-query.cmake).
 
 set(SYSFACTS_ARCHITECTURE_FIELDS name processor triple pe_machine node_cpu nuget_rid rust_target go_arch
     os_version probe)
+
+function(sysfacts_replace_required variable text from to what)
+    string(FIND "${text}" "${from}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "${what} holds no \"${from}\" to replace")
+    endif()
+    string(REPLACE "${from}" "${to}" text "${text}")
+    set(${variable} "${text}" PARENT_SCOPE)
+endfunction()
 
 function(_sysfacts_manifest_fail file message)
     message(FATAL_ERROR "${file}: ${message}")

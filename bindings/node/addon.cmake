@@ -85,27 +85,18 @@ string(REPLACE ";" "\n" node_exports "${node_exports}")
 configure_file(${SYSFACTS_NODE_DIR}/sysfacts/package.json.in ${SYSFACTS_NPM}/sysfacts/package.json @ONLY)
 # The loader carries the version in its code: reading package.json again
 # would cost a file lookup on every load.
-# _sysfacts_node_fill(FILE VARIABLE FROM TO): FROM, which FILE must hold, as TO.
-function(_sysfacts_node_fill file variable from to)
-    string(FIND "${${variable}}" "${from}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "${file} has no \"${from}\" to fill in")
-    endif()
-    string(REPLACE "${from}" "${to}" filled "${${variable}}")
-    set(${variable} "${filled}" PARENT_SCOPE)
-endfunction()
 set(loader ${SYSFACTS_NODE_DIR}/sysfacts/index.js)
 file(READ ${loader} SYSFACTS_NODE_LOADER)
-_sysfacts_node_fill(${loader} SYSFACTS_NODE_LOADER "const version = '0.0.0-source';"
-    "const version = '${PROJECT_VERSION}';")
-_sysfacts_node_fill(${loader} SYSFACTS_NODE_LOADER "const names = Object.freeze([]);"
-    "const names = Object.freeze([\n${node_names}\n]);")
-_sysfacts_node_fill(${loader} SYSFACTS_NODE_LOADER "const addonPackages = Object.freeze({});"
-    "const addonPackages = Object.freeze({\n${node_packages}\n});")
+sysfacts_replace_required(SYSFACTS_NODE_LOADER "${SYSFACTS_NODE_LOADER}" "const version = '0.0.0-source';"
+    "const version = '${PROJECT_VERSION}';" ${loader})
+sysfacts_replace_required(SYSFACTS_NODE_LOADER "${SYSFACTS_NODE_LOADER}" "const names = Object.freeze([]);"
+    "const names = Object.freeze([\n${node_names}\n]);" ${loader})
+sysfacts_replace_required(SYSFACTS_NODE_LOADER "${SYSFACTS_NODE_LOADER}" "const addonPackages = Object.freeze({});"
+    "const addonPackages = Object.freeze({\n${node_packages}\n});" ${loader})
 file(WRITE ${SYSFACTS_NPM}/sysfacts/index.js "${SYSFACTS_NODE_LOADER}")
 set(module ${SYSFACTS_NODE_DIR}/sysfacts/index.mjs)
 file(READ ${module} node_module)
-_sysfacts_node_fill(${module} node_module "export const {\n" "export const {\n${node_exports}\n")
+sysfacts_replace_required(node_module "${node_module}" "export const {\n" "export const {\n${node_exports}\n" ${module})
 file(WRITE ${SYSFACTS_NPM}/sysfacts/index.mjs "${node_module}")
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${SYSFACTS_NODE_DIR}/sysfacts/index.js
     ${SYSFACTS_NODE_DIR}/sysfacts/index.mjs)

@@ -12,6 +12,7 @@ if(DEFINED READ_TABLES)
     return()
 endif()
 
+include(${SOURCE_DIR}/cmake/manifest.cmake)
 file(READ ${SOURCE_DIR}/src/exports/exports.json exports)
 file(READ ${SOURCE_DIR}/cmake/architectures.json architectures)
 set(failed OFF)
@@ -46,12 +47,8 @@ endfunction()
 
 # plant(VARIABLE TEXT FROM TO): TEXT with FROM, which it must hold, as TO.
 function(plant variable text from to)
-    string(FIND "${text}" "${from}" at)
-    if(at EQUAL -1)
-        message(FATAL_ERROR "manifest-errors: the table holds no ${from} to change")
-    endif()
-    string(REPLACE "${from}" "${to}" text "${text}")
-    set(${variable} "${text}" PARENT_SCOPE)
+    sysfacts_replace_required(planted "${text}" "${from}" "${to}" "manifest-errors: the table")
+    set(${variable} "${planted}" PARENT_SCOPE)
 endfunction()
 
 read_case(as-they-are "${exports}" "${architectures}" "")
